@@ -1,0 +1,42 @@
+// What the console needs from whatever shows the screen and delivers keys.
+//
+// Two front ends exist: the ncurses terminal (platform/terminal) and the test script
+// (script_frontend.hpp). The console, the speaker and the UART talk only to this interface.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // Waits for the next DOS key code (an extended key yields 0, then its scan code on the next
+    // call). Shows the screen first.
+    virtual int next_key() = 0;
+    // True when a key code waits; never waits.
+    virtual bool key_waiting() = 0;
+
+    // The speaker: a tone starts, a delay really waits (keys typed meanwhile stay queued),
+    // the tone stops.
+    virtual void tone_on(unsigned hertz) = 0;
+    virtual void tone_off() = 0;
+    virtual void sleep(unsigned milliseconds) = 0;
+
+    // Called during long work (from the UART's waits): the terminal shows the screen when it
+    // changed and 30 ms have passed since it last did.
+    virtual void work() {}
+
+    // A descriptor that becomes readable when keys may have arrived (-1 when there is none),
+    // so a blocking wait on the line can watch the keyboard too; keys_ready() is called when
+    // poll() reported it readable.
+    virtual int key_descriptor() const { return -1; }
+    virtual void keys_ready() {}
+};
+
+// The front end in use. Until one is set, a front end with no keys that fails loudly is used.
+Frontend& frontend();
+void set_frontend(Frontend* frontend);
+
+}  // namespace pc

@@ -1,0 +1,57 @@
+// DOS key codes and the decoding of a terminal's keys into them.
+//
+// A key that yields a character is its code (Enter 13, Backspace 8, Tab 9, Esc 27). A function,
+// cursor or Alt key is two codes in turn: 0, then its PC scan code.
+//
+// Interface summary:
+//   scan::*                     PC scan codes of the extended keys
+//   alt_scan_code(letter)       scan code of Alt+letter (Alt+N = 49)
+//   KeyCodes                    the one or two DOS codes of one key press
+//   decode_curses_key(k)        a curses key (character or KEY_*) as DOS codes; empty when the
+//                               key has no DOS meaning
+//   decode_meta(c)              the DOS codes of Esc followed at once by character c (Alt+c)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace pc {
+
+namespace key {
+constexpr int backspace = 8;
+constexpr int tab = 9;
+constexpr int enter = 13;
+constexpr int esc = 27;
+}  // namespace key
+
+namespace scan {
+constexpr int f1 = 59;  // F1..F10 are 59..68
+constexpr int f10 = 68;
+constexpr int home = 71;
+constexpr int up = 72;
+constexpr int page_up = 73;
+constexpr int left = 75;
+constexpr int right = 77;
+constexpr int end = 79;
+constexpr int down = 80;
+constexpr int page_down = 81;
+constexpr int insert = 82;
+constexpr int del = 83;
+constexpr int f11 = 133;
+constexpr int f12 = 134;
+}  // namespace scan
+
+// Scan code of Alt+letter, 0 for a character that is not a letter.
+int alt_scan_code(char letter);
+
+struct KeyCodes {
+    std::array<int, 2> code{};
+    int count = 0;
+    bool empty() const { return count == 0; }
+};
+
+KeyCodes decode_curses_key(int curses_key);
+KeyCodes decode_meta(int character);
+
+}  // namespace pc

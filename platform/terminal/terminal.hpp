@@ -1,0 +1,15 @@
+// The real terminal: runs a program with the screen model shown through ncurses.
+//
+// run_in_terminal() checks that stdin and stdout are a terminal (otherwise one line on stderr
+// and exit status 1), starts ncurses, installs the handlers for SIGINT, SIGTERM and SIGHUP,
+// becomes the front end, runs the program, restores the terminal, writes the messages kept
+// for the exit (platform/session.hpp) to stderr, and returns the program's status.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+int run_in_terminal(std::int16_t (*program)());
+
+}  // namespace pc

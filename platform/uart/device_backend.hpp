@@ -1,0 +1,52 @@
+// The real line: a tty (built-in port, USB adapter, pseudo-terminal) driven through termios.
+//
+// Interface summary:
+//   DeviceBackend(path)     nothing is opened yet; the device is opened raw at first use
+//   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
+//
+// Behaviour:
+// - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
+//   opened again at the next use, so reconnecting the cable needs no restart.
+// - A device that cannot be opened behaves like a port with no instrument; the reason is kept
+//   for stderr at exit (report_at_exit), once per distinct reason.
+// - Modem-line ioctls failing with ENOTTY (a pseudo-terminal) are not line errors.
+// - Low-latency mode is asked of the serial driver where it has it (USB adapters).
+// - Timing: each empty status read spends status_read_nanoseconds of real time; when the
+//   time owed reaches 1 ms it blocks in poll() on the line and the keyboard together, and wakes
+//   at once when a byte or a key arrives. No system call per status read.
+// - Receive keeps the 8250's one-byte buffer where it matters: after a pause of more than two
+//   byte times without register reads, what arrived meanwhile is dropped but the newest byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/uart/line.hpp"
+
+namespace pc {
+
+class DeviceBackend final : public LineBackend {
+public:
+    explicit DeviceBackend(std::string path);
+    ~DeviceBackend() override;
+    DeviceBackend(const DeviceBackend&) = delete;
+    DeviceBackend& operator=(const DeviceBackend&) = delete;
+
+    const std::string& path() const;
+
+    void configure(const LineParams& params) override;
+    void set_modem_lines(bool dtr, bool rts) override;
+    std::uint8_t line_status() override;
+    std::uint8_t receive() override;
+    void transmit(std::uint8_t byte) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The device path of COMn: $HALVERN_COMn, else /dev/ttyS(n-1).
+std::string com_device_path(int com);
+
+}  // namespace pc

@@ -1,0 +1,43 @@
+// A serial line as the UART's register core sees it: neutral line parameters and the
+// interface every backend (device, in-process peer) implements.
+//
+// Timing: one line-status read stands for status_read_nanoseconds of real time, so a poll
+// limit of 30,000 lasts about 60 ms and one of 500,000 about 1 s. A backend that waits blocks
+// (poll() on the line and the keyboard together); it never spins.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+constexpr std::uint64_t status_read_nanoseconds = 2000;
+
+struct LineParams {
+    std::uint32_t bits_per_second = 0;  // 115,200 / divisor; 0 while the divisor is 0
+    int data_bits = 8;                  // 5..8
+    char parity = 'N';                  // 'N', 'O', 'E', 'M' (mark), 'S' (space)
+    int stop_bits = 1;                  // 1 or 2
+    friend bool operator==(const LineParams&, const LineParams&) = default;
+};
+
+// Line status register bits.
+constexpr std::uint8_t LSR_DR = 0x01;    // data ready
+constexpr std::uint8_t LSR_THRE = 0x20;  // transmit holding register empty
+constexpr std::uint8_t LSR_TEMT = 0x40;  // transmitter empty
+
+class LineBackend {
+public:
+    virtual ~LineBackend() = default;
+    // The register core applies new parameters when the divisor-latch bit is cleared.
+    virtual void configure(const LineParams& params) = 0;
+    virtual void set_modem_lines(bool dtr, bool rts) = 0;
+    // One read of the line status register: LSR_DR when a received byte waits, LSR_THRE and
+    // LSR_TEMT when a byte can be written. This is where a backend keeps time.
+    virtual std::uint8_t line_status() = 0;
+    // The receive buffer register: the next received byte (the last one again when none).
+    virtual std::uint8_t receive() = 0;
+    // The transmit holding register.
+    virtual void transmit(std::uint8_t byte) = 0;
+};
+
+}  // namespace pc
