@@ -1,0 +1,47 @@
+// Binary frames as an instrument on a CI-V style bus hears them: preamble FE FE, destination,
+// source, command, data, end byte FD.
+//
+// FrameReader collects bytes into a frame. A frame starts at FE FE (further FE bytes are still
+// preamble), ends at FD, and is dropped when it grows past 32 bytes. Collision code FC
+// discards the frame under way.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace instruments {
+
+constexpr std::uint8_t preamble = 0xFE;
+constexpr std::uint8_t end_of_frame = 0xFD;
+constexpr std::uint8_t ok_code = 0xFB;
+constexpr std::uint8_t ng_code = 0xFA;
+constexpr std::uint8_t controller = 0xE0;
+
+class FrameReader {
+public:
+    // Feeds one byte; returns true when a whole frame (FE FE .. FD) has just been completed.
+    bool feed(std::uint8_t byte);
+    // The last completed frame, FE FE through FD.
+    std::span<const std::uint8_t> frame() const { return {bytes_.data(), length_}; }
+    std::uint8_t destination() const { return length_ > 2 ? bytes_[2] : 0; }
+    std::uint8_t source() const { return length_ > 3 ? bytes_[3] : 0; }
+    std::uint8_t command() const { return length_ > 4 ? bytes_[4] : 0; }
+    // Bytes between the command byte and FD.
+    std::span<const std::uint8_t> data() const {
+        return length_ > 6 ? std::span<const std::uint8_t>{bytes_.data() + 5, length_ - 6}
+                           : std::span<const std::uint8_t>{};
+    }
+
+private:
+    std::array<std::uint8_t, 32> bytes_{};
+    std::size_t length_ = 0;
+    bool complete_ = false;
+};
+
+// A packed-decimal byte of two digits, the first in the high half.
+constexpr std::uint8_t packed(int high, int low) { return static_cast<std::uint8_t>(high << 4 | low); }
+constexpr bool is_packed(std::uint8_t byte) { return (byte >> 4) <= 9 && (byte & 0x0F) <= 9; }
+
+}  // namespace instruments
