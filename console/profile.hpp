@@ -1,0 +1,69 @@
+// A tool's program profile: everything the shared shell shows and offers, as constant data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "serial/serial.hpp"
+
+namespace halvern {
+
+// A text at a position (column, row) relative to the window it is drawn in.
+struct Text {
+    int column;
+    int row;
+    std::string_view text;
+};
+
+struct MenuEntry {
+    std::string_view text;  // "<1>  Select Serial Port"
+    std::int16_t (*action)();
+    bool exits = false;  // the exit confirmation: the program ends when it returns 1
+};
+
+enum class Value : std::uint8_t { port, rate, address, mode, frequency, filename, fixed };
+
+struct Panel {
+    int left;
+    int right;
+    std::string_view caption;
+    int caption_column;
+    Value value;
+    int value_column;
+    std::string_view fixed = {};  // the text of Value::fixed
+};
+
+struct Defaults {
+    std::int16_t rate = 0;
+    std::uint8_t address = 0;
+    std::string_view filename = {};
+    std::uint8_t mode = 0;
+    std::array<std::uint8_t, 8> frequency = {};  // 1 GHz down to 100 Hz
+};
+
+struct Profile {
+    // Title box.
+    std::string_view product;                 // row 4, centred
+    std::span<const Text> title_lines;        // description and version lines
+    std::span<const std::string_view> notice; // maker's notice from row 10, each centred
+    // Header bar.
+    std::string_view header;
+    // Main menu and status bar.
+    int menu_row;
+    std::span<const MenuEntry> menu;
+    std::span<const Panel> panels;
+    // Dialogs.
+    std::span<const Text> communication_error_lines;
+    bool communication_error_beeps;
+    Text complete_title;              // row ignored: titles stand on row 2
+    std::string_view filename_prompt;
+    std::string_view address_title;
+    std::uint8_t address_base;
+    // Settings and serial link.
+    Defaults defaults;
+    const Variant* variant;
+};
+
+}  // namespace halvern
