@@ -1,0 +1,8 @@
+#include "tools/TRACEL20/actions.hpp"
+
+namespace tracel20 {
+
+// Not built yet: the main loop only redraws.
+std::int16_t log_data() { return 0; }
+
+}  // namespace tracel20
