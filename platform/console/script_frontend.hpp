@@ -17,7 +17,8 @@
 namespace pc {
 
 struct ScriptEnded : std::runtime_error {
-    ScriptEnded() : std::runtime_error("the key script ran out while the program waited for a key") {}
+    ScriptEnded()
+        : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
 struct Tone {
@@ -27,18 +28,18 @@ struct Tone {
 };
 
 class ScriptFrontend final : public Frontend {
-public:
-    ScriptFrontend();  // becomes the front end in use
+  public:
+    ScriptFrontend();            // becomes the front end in use
     ~ScriptFrontend() override;  // the previous front end comes back
 
     // Script building.
     ScriptFrontend& keys(std::string_view characters);  // each character one key code
-    ScriptFrontend& key(int code);                       // one key code
-    ScriptFrontend& extended(int scan_code);             // 0, then the scan code
+    ScriptFrontend& key(int code);                      // one key code
+    ScriptFrontend& extended(int scan_code);            // 0, then the scan code
 
     // What happened.
     const std::vector<Screen>& screens() const { return screens_; }  // at every key wait
-    const Screen& last_screen() const;                                // throws when none
+    const Screen& last_screen() const;                               // throws when none
     const std::vector<Tone>& tones() const { return tones_; }
     std::size_t keys_left() const { return script_.size(); }
     // Key waits so far (equals screens().size()).
@@ -50,12 +51,13 @@ public:
     void tone_off() override;
     void sleep(unsigned milliseconds) override;
 
-private:
+  private:
     Frontend* previous_;
     std::deque<int> script_;
     std::vector<Screen> screens_;
     std::vector<Tone> tones_;
-    unsigned sounding_ = 0;
+    unsigned sounding_ = 0;  // the frequency of the tone now sounding, 0 when silent
+    unsigned sounded_ = 0;   // how long it has sounded so far
 };
 
 }  // namespace pc
