@@ -8,7 +8,7 @@ namespace {
 
 // Used when no front end was set: there is nobody to press a key, so a wait is a fault.
 class NoFrontend final : public Frontend {
-public:
+  public:
     int next_key() override {
         std::fputs("halvern: a key was awaited but no keyboard is attached\n", stderr);
         std::abort();
@@ -24,7 +24,11 @@ Frontend* current = &none;
 
 }  // namespace
 
-Frontend& frontend() { return *current; }
-void set_frontend(Frontend* f) { current = f != nullptr ? f : &none; }
+Frontend& frontend() {
+    return *current;
+}
+void set_frontend(Frontend* f) {
+    current = f != nullptr ? f : &none;
+}
 
 }  // namespace pc
