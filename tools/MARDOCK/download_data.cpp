@@ -1,8 +1,119 @@
+// Key "5": the unit's frequency memories, from memory 0000 on, appended to the output file.
+#include <array>
+#include <cstdio>
+
+#include "console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
+#include "platform/files/dos_files.hpp"
 #include "tools/MARDOCK/actions.hpp"
+#include "tools/MARDOCK/memory_number.hpp"
+#include "tools/MARDOCK/record.hpp"
 
 namespace mardock {
 
-// Not built yet: the main loop only redraws.
-std::int16_t download_data() { return 0; }
+namespace {
+
+using halvern::address;
+using halvern::controller;
+using halvern::end_byte;
+using halvern::is;
+using halvern::is_address;
+using halvern::Outcome;
+using halvern::packed_byte;
+using halvern::preamble;
+using halvern::response;
+using halvern::Verdict;
+
+constexpr std::uint8_t sub_command = 0x7F;
+constexpr std::uint8_t identification = 0x09;
+constexpr std::uint8_t memory_frequency = 0x40;
+constexpr std::uint8_t memory_count = 0x41;
+
+constexpr std::array header{is(preamble), is(preamble), is(controller), is_address()};
+
+constexpr std::array identification_reply{
+    is(preamble),       is(preamble),  is(controller), is_address(), is(sub_command),
+    is(identification), is('M'),       is('D'),        is('K'),      packed_byte(),
+    packed_byte(),      packed_byte(), is(end_byte)};
+
+constexpr std::array frequency_reply{is(preamble),  is(preamble),    is(controller),
+                                     is_address(),  is(sub_command), is(memory_frequency),
+                                     packed_byte(), packed_byte(),   packed_byte(),
+                                     packed_byte(), packed_byte(),   is(end_byte)};
+
+constexpr std::array count_reply{is(preamble),    is(preamble),     is(controller), is_address(),
+                                 is(sub_command), is(memory_count), packed_byte(),  packed_byte(),
+                                 packed_byte(),   is(end_byte)};
+
+// How the memory loop ended.
+enum class End : std::uint8_t { empty_memory, refused, after_9999, failed };
+
+bool identified() {
+    const std::array<std::uint8_t, 7> frame{preamble,    preamble,       address, controller,
+                                            sub_command, identification, end_byte};
+    halvern::set_command(frame);
+    return halvern::exchange([] {
+               return halvern::reply_matches(identification_reply) ? Verdict::good : Verdict::bad;
+           }) == Outcome::good;
+}
+
+// One memory request under the retry rule; NG after a good header is a refusal.
+template <std::size_t N>
+Outcome request(std::uint8_t code, const MemoryNumber& m,
+                const std::array<halvern::Position, N>& layout) {
+    const std::array<std::uint8_t, 9> frame{preamble,      preamble,     address,
+                                            controller,    sub_command,  code,
+                                            m.high_byte(), m.low_byte(), end_byte};
+    halvern::set_command(frame);
+    return halvern::exchange([&layout] {
+        if (!halvern::reply_matches(header)) return Verdict::bad;
+        if (response[4] == halvern::ng_code) return Verdict::refused;
+        return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
+    });
+}
+
+End download_memories(std::FILE* datafile) {
+    MemoryNumber m;
+    Record output_string{};
+    do {
+        Outcome outcome = request(memory_frequency, m, frequency_reply);
+        if (outcome == Outcome::good) {
+            put_frequency(output_string, response);
+            outcome = request(memory_count, m, count_reply);
+        }
+        if (outcome == Outcome::refused) {
+            if (m.is_zero()) continue;  // memory 0000 is skipped
+            return End::refused;
+        }
+        if (outcome != Outcome::good) return End::failed;
+        put_count(output_string, response);
+        if (response[6] == 0 && response[7] == 0 && response[8] == 0) return End::empty_memory;
+        std::fprintf(datafile, "%s\n", output_string.data());
+    } while (m.advance());
+    return End::after_9999;
+}
+
+}  // namespace
+
+std::int16_t download_data() {
+    if (halvern::confirm_download() == 0) return 0;
+    pc::textbackground(pc::RED);
+    halvern::write_prompt("Downloading Frequency Data...");
+    if (!identified()) {
+        halvern::communication_error();
+        return 0;
+    }
+    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
+    if (datafile == nullptr) {
+        halvern::file_error();
+        return 0;
+    }
+    const End end = download_memories(datafile);
+    if (end == End::failed) halvern::communication_error();
+    if (end == End::empty_memory) halvern::download_complete();
+    pc::fclose(datafile);
+    return 0;
+}
 
 }  // namespace mardock
