@@ -20,8 +20,7 @@ const std::string_view mardock_usage =
     "  --bad-digits=REPLY    identity, frequency or count replies carry an invalid\n"
     "                        packed-decimal byte\n"
     "  --bad-from=N          ... from memory N on (default 0)\n"
-    "  --bad-times=N         ... in the first N such replies only (default all)\n"
-    "  --reply-delay=READS   waits READS status reads (2 us each) before each reply\n";
+    "  --bad-times=N         ... in the first N such replies only (default all)\n";
 
 namespace {
 
@@ -97,16 +96,14 @@ bool read_line_settings(const Options& options, MardockSettings& s, std::string&
 
 bool read_faults(const Options& options, MardockSettings& s, std::string& error) {
     const long refuse_at = options.number("refuse-at", -1, error);
-    const long delay = options.number("reply-delay", 0, error);
     const long from = options.number("bad-from", 0, error);
     const long times = options.number("bad-times", -1, error);
     if (!error.empty()) return false;
-    if (refuse_at > 9999 || from < 0 || from > 9999 || delay < 0 || delay > 100'000'000) {
-        error = "--refuse-at and --bad-from take a memory 0 to 9999, --reply-delay 0 to 1e8";
+    if (refuse_at < -1 || refuse_at > 9999 || from < 0 || from > 9999 || times < -1) {
+        error = "--refuse-at and --bad-from take a memory 0 to 9999, --bad-times a count";
         return false;
     }
     if (refuse_at >= 0) s.refuse_at = static_cast<std::uint16_t>(refuse_at);
-    s.reply_delay = static_cast<std::uint32_t>(delay);
     if (const auto text = options.value("refuse-zero")) {
         s.refuse_zero = parse_reply(*text, false);
         if (!s.refuse_zero) {
@@ -126,6 +123,10 @@ bool read_faults(const Options& options, MardockSettings& s, std::string& error)
         if (times >= 0) fault.times = static_cast<std::uint32_t>(times);
     }
     if (const auto text = options.value("identity")) s.identity = *text;
+    if (options.value("two-digit-identity")) {
+        error = "--two-digit-identity takes no value";
+        return false;
+    }
     if (options.flag("two-digit-identity")) s.identity_digit_bytes = 2;
     return true;
 }
