@@ -1,8 +1,10 @@
 // The real line: a tty (built-in port, USB adapter, pseudo-terminal) driven through termios.
 //
 // Interface summary:
-//   DeviceBackend(path)     nothing is opened yet; the device is opened raw at first use
+//   DeviceBackend(path, name)  nothing is opened yet; the device is opened raw at first use;
+//                              name ("COM1") leads the reason when it cannot be opened
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
+//   is_open(), opens()         whether the device is open now, and how often it was opened
 //
 // Behaviour:
 // - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
@@ -11,9 +13,12 @@
 //   for stderr at exit (report_at_exit), once per distinct reason.
 // - Modem-line ioctls failing with ENOTTY (a pseudo-terminal) are not line errors.
 // - Low-latency mode is asked of the serial driver where it has it (USB adapters).
-// - Timing: each empty status read spends status_read_nanoseconds of real time; when the
-//   time owed reaches 1 ms it blocks in poll() on the line and the keyboard together, and wakes
-//   at once when a byte or a key arrives. No system call per status read.
+// - Timing: each empty status read spends status_read_nanoseconds of real time from a bank;
+//   when the bank is empty it blocks in poll() for up to 1 ms on the line and the keyboard
+//   together, wakes at once when a byte arrives, and credits the real time that passed.
+//   No system call per status read.
+// - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as
+//   in the holding register and THRE stays clear.
 // - Receive keeps the 8250's one-byte buffer where it matters: after a pause of more than two
 //   byte times without register reads, what arrived meanwhile is dropped but the newest byte.
 #pragma once
@@ -27,13 +32,15 @@
 namespace pc {
 
 class DeviceBackend final : public LineBackend {
-public:
-    explicit DeviceBackend(std::string path);
+  public:
+    explicit DeviceBackend(std::string path, std::string name = {});
     ~DeviceBackend() override;
     DeviceBackend(const DeviceBackend&) = delete;
     DeviceBackend& operator=(const DeviceBackend&) = delete;
 
     const std::string& path() const;
+    bool is_open() const;
+    int opens() const;
 
     void configure(const LineParams& params) override;
     void set_modem_lines(bool dtr, bool rts) override;
@@ -41,7 +48,7 @@ public:
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -26,7 +26,7 @@ constexpr std::uint8_t LSR_THRE = 0x20;  // transmit holding register empty
 constexpr std::uint8_t LSR_TEMT = 0x40;  // transmitter empty
 
 class LineBackend {
-public:
+  public:
     virtual ~LineBackend() = default;
     // The register core applies new parameters when the divisor-latch bit is cleared.
     virtual void configure(const LineParams& params) = 0;

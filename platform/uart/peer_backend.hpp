@@ -19,7 +19,7 @@ class PeerBackend;
 
 // The instrument side of an in-process line.
 class Peer {
-public:
+  public:
     virtual ~Peer() = default;
     virtual void line_changed(const LineParams& /*params*/) {}
     virtual void modem_changed(bool /*dtr*/, bool /*rts*/) {}
@@ -30,7 +30,7 @@ public:
 };
 
 class PeerBackend final : public LineBackend {
-public:
+  public:
     explicit PeerBackend(Peer& peer) : peer_(peer) {}
 
     // Queues a byte for the PC, visible after `after_reads` empty status reads.
@@ -53,7 +53,7 @@ public:
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
 
-private:
+  private:
     struct Pending {
         std::uint8_t byte;
         std::uint32_t after_reads;

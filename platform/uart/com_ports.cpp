@@ -1,0 +1,72 @@
+// The COM table: port addresses onto the four register cores, and the line behind each.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/uart/device_backend.hpp"
+#include "platform/uart/uart.hpp"
+#include "platform/uart/uart8250.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::array<std::uint16_t, 4> com_bases = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr std::uint16_t register_span = 8;
+
+struct ComPort {
+    Uart8250 uart;
+    std::unique_ptr<DeviceBackend> device;  // the tty, unless a test's line is attached
+};
+
+std::array<ComPort, com_bases.size()>& ports() {
+    static std::array<ComPort, com_bases.size()> table;
+    return table;
+}
+
+// The port whose registers include `port`, with its line in place; nullptr when none does.
+ComPort* port_at(std::uint16_t port, unsigned& offset) {
+    for (std::size_t i = 0; i < com_bases.size(); ++i) {
+        if (port < com_bases[i] || port >= com_bases[i] + register_span) continue;
+        offset = port - com_bases[i];
+        ComPort& com = ports()[i];
+        if (com.uart.line() == nullptr) {
+            const int n = static_cast<int>(i) + 1;
+            com.device =
+                std::make_unique<DeviceBackend>(com_device_path(n), "COM" + std::to_string(n));
+            com.uart.attach(com.device.get());
+        }
+        return &com;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::uint8_t inportb(std::uint16_t port) {
+    unsigned offset = 0;
+    ComPort* com = port_at(port, offset);
+    return com != nullptr ? com->uart.read(offset) : 0xFF;
+}
+
+void outportb(std::uint16_t port, std::uint8_t value) {
+    unsigned offset = 0;
+    ComPort* com = port_at(port, offset);
+    if (com != nullptr) com->uart.write(offset, value);
+}
+
+void attach_line(int com, LineBackend* backend) {
+    if (com < 1 || com > static_cast<int>(com_bases.size())) return;
+    ComPort& port = ports()[static_cast<std::size_t>(com - 1)];
+    port.uart.attach(backend);  // nullptr: the device is created again at the next access
+    port.device.reset();
+}
+
+void reset_uarts() {
+    for (ComPort& port : ports()) {
+        port.uart.attach(nullptr);
+        port.uart.reset();
+        port.device.reset();
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,280 @@
+#include "platform/uart/device_backend.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "platform/console/frontend.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/tty.hpp"
+
+namespace pc {
+namespace {
+
+using Nanoseconds = std::int64_t;
+
+constexpr Nanoseconds read_cost = static_cast<Nanoseconds>(status_read_nanoseconds);
+constexpr Nanoseconds wait_slice = 1'000'000;    // one poll() at most
+constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
+constexpr std::uint32_t fallback_bps = 9600;     // before the program sets a speed
+constexpr std::size_t read_chunk = 4096;
+constexpr int max_drain_chunks = 64;  // a line that never pauses still ends the drain
+constexpr std::uint8_t all_ready = LSR_DR | LSR_THRE | LSR_TEMT;
+
+Nanoseconds now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return Nanoseconds{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// What a person can do about it, where that is known.
+std::string open_failure(int error) {
+    if (error == EACCES) return "Permission denied — is the user in the dialout group?";
+    if (error == ENOTTY) return "not a serial device";
+    return std::strerror(error);
+}
+
+}  // namespace
+
+struct DeviceBackend::State {
+    std::string path;
+    std::string name;
+    int fd = -1;
+    int opens = 0;
+    std::optional<LineParams> params;  // applied at every (re)open
+    std::optional<std::pair<bool, bool>> modem;
+    std::optional<Nanoseconds> failed_at;  // last failed open
+    std::deque<std::uint8_t> received;
+    std::uint8_t last = 0;
+    std::optional<std::uint8_t> holding;  // a byte the tty did not take yet
+    Nanoseconds bank = 0;                 // real time that empty status reads may still spend
+    std::optional<Nanoseconds> last_access;
+
+    ~State() { close_line(); }
+
+    std::uint8_t status() const {
+        return static_cast<std::uint8_t>((received.empty() ? 0 : LSR_DR) |
+                                         (holding ? 0 : LSR_THRE | LSR_TEMT));
+    }
+
+    // Two byte times of ten bits each: a longer gap between register accesses is a pause.
+    Nanoseconds pause_limit() const {
+        const std::uint32_t bps =
+            params && params->bits_per_second != 0 ? params->bits_per_second : fallback_bps;
+        return 2 * 10 * Nanoseconds{1'000'000'000} / bps;
+    }
+
+    bool ensure_open(Nanoseconds at);
+    void close_line();
+    std::size_t pull();
+    void push_holding();
+    void access(Nanoseconds at);
+    void wait_step();
+    void block(Nanoseconds start);
+    void line_event(short revents);
+};
+
+bool DeviceBackend::State::ensure_open(Nanoseconds at) {
+    if (fd >= 0) return true;
+    if (failed_at && at - *failed_at < open_retry) return false;
+    fd = tty_open(path.c_str());
+    if (fd < 0) {
+        const std::string reason = open_failure(errno);
+        failed_at = at;
+        report_at_exit((name.empty() ? path : name + " (" + path + ")") + ": " + reason);
+        return false;
+    }
+    failed_at.reset();
+    ++opens;
+    tty_ask_low_latency(fd);
+    if (params && !tty_apply(fd, *params)) {
+        close_line();
+        return false;
+    }
+    if (modem && !tty_set_modem_lines(fd, modem->first, modem->second)) {
+        close_line();
+        return false;
+    }
+    return true;
+}
+
+// After an error the device is opened again at the next use; what was received stays readable.
+void DeviceBackend::State::close_line() {
+    tty_close(fd);
+    fd = -1;
+    holding.reset();
+}
+
+// One read of whatever the tty holds; the number of bytes taken.
+std::size_t DeviceBackend::State::pull() {
+    if (fd < 0) return 0;
+    std::uint8_t chunk[read_chunk];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+        received.insert(received.end(), chunk, chunk + n);
+        return static_cast<std::size_t>(n);
+    }
+    // 0 is the far end gone (non-blocking reads of an empty tty fail with EAGAIN instead).
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) close_line();
+    return 0;
+}
+
+void DeviceBackend::State::push_holding() {
+    if (fd < 0 || !holding) return;
+    if (::write(fd, &*holding, 1) == 1) {
+        holding.reset();
+    } else if (errno != EAGAIN && errno != EINTR) {
+        close_line();
+    }
+}
+
+// A register access. After a pause the chip would hold only the newest byte that came in.
+void DeviceBackend::State::access(Nanoseconds at) {
+    if (last_access && at - *last_access > pause_limit()) {
+        for (int chunks = 0; chunks < max_drain_chunks && pull() > 0; ++chunks) {
+        }
+        if (received.size() > 1) received.erase(received.begin(), received.end() - 1);
+    }
+    last_access = at;
+}
+
+void DeviceBackend::State::wait_step() {
+    const Nanoseconds start = now();
+    ensure_open(start);
+    access(start);
+    if (status() == all_ready) return;
+    frontend().work();
+    safe_point();
+    block(start);
+    const Nanoseconds end = now();
+    bank += end - start;
+    last_access = end;
+}
+
+// Up to the end of this slice on the line and the keyboard. A key is handed to the front end
+// and the wait goes on (the program looks at the keyboard between its status reads); a line
+// event ends the wait at once.
+void DeviceBackend::State::block(Nanoseconds start) {
+    int keys = frontend().key_descriptor();
+    for (;;) {
+        const Nanoseconds left = start + wait_slice - now();
+        if (left <= 0) return;
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (fd >= 0) {
+            fds[count++] = {fd, static_cast<short>(POLLIN | (holding ? POLLOUT : 0)), 0};
+        }
+        if (keys >= 0) fds[count++] = {keys, POLLIN, 0};
+        const timespec timeout{0, static_cast<long>(left)};
+        const int ready = ::ppoll(fds, count, &timeout, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) safe_point();
+            return;
+        }
+        if (ready == 0) return;
+        if (keys >= 0 && (fds[count - 1].revents & POLLIN) != 0) {
+            frontend().keys_ready();
+            keys = -1;
+        }
+        if (fd >= 0 && fds[0].revents != 0) {
+            line_event(fds[0].revents);
+            return;
+        }
+    }
+}
+
+void DeviceBackend::State::line_event(short revents) {
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull();
+    if ((revents & POLLOUT) != 0) push_holding();
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) close_line();
+}
+
+DeviceBackend::DeviceBackend(std::string path, std::string name)
+    : state_(std::make_unique<State>()) {
+    state_->path = std::move(path);
+    state_->name = std::move(name);
+}
+
+DeviceBackend::~DeviceBackend() = default;
+
+const std::string& DeviceBackend::path() const {
+    return state_->path;
+}
+bool DeviceBackend::is_open() const {
+    return state_->fd >= 0;
+}
+int DeviceBackend::opens() const {
+    return state_->opens;
+}
+
+void DeviceBackend::configure(const LineParams& params) {
+    State& s = *state_;
+    s.params = params;
+    const Nanoseconds at = now();
+    const bool was_open = s.fd >= 0;
+    if (s.ensure_open(at) && was_open && !tty_apply(s.fd, params)) s.close_line();
+    s.access(at);
+}
+
+void DeviceBackend::set_modem_lines(bool dtr, bool rts) {
+    State& s = *state_;
+    s.modem = {dtr, rts};
+    const Nanoseconds at = now();
+    const bool was_open = s.fd >= 0;
+    if (s.ensure_open(at) && was_open && !tty_set_modem_lines(s.fd, dtr, rts)) s.close_line();
+    s.access(at);
+}
+
+// The cheap path: a status read that finds nothing new costs no system call.
+std::uint8_t DeviceBackend::line_status() {
+    State& s = *state_;
+    std::uint8_t lsr = s.status();
+    if (lsr == all_ready) return lsr;
+    if (s.bank < read_cost) {
+        s.wait_step();
+        lsr = s.status();
+        if (lsr == all_ready) return lsr;
+    }
+    s.bank -= read_cost;  // into debt when the wait ended early; the next wait pays it back
+    return lsr;
+}
+
+std::uint8_t DeviceBackend::receive() {
+    State& s = *state_;
+    const Nanoseconds at = now();
+    s.ensure_open(at);
+    s.access(at);
+    if (s.received.empty()) s.pull();
+    if (!s.received.empty()) {
+        s.last = s.received.front();
+        s.received.pop_front();
+    }
+    return s.last;
+}
+
+void DeviceBackend::transmit(std::uint8_t byte) {
+    State& s = *state_;
+    const Nanoseconds at = now();
+    const bool open = s.ensure_open(at);
+    s.access(at);
+    if (!open) return;  // no instrument there: the byte is lost
+    s.push_holding();
+    s.holding = byte;  // a byte written while the holding register is full replaces it
+    s.push_holding();
+}
+
+std::string com_device_path(int com) {
+    const std::string variable = "HALVERN_COM" + std::to_string(com);
+    const char* value = std::getenv(variable.c_str());
+    if (value != nullptr && *value != '\0') return value;
+    return "/dev/ttyS" + std::to_string(com - 1);
+}
+
+}  // namespace pc

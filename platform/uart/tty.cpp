@@ -1,0 +1,147 @@
+#include "platform/uart/tty.hpp"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace pc {
+namespace {
+
+struct Speed {
+    std::uint32_t bps;
+    speed_t code;
+};
+
+constexpr std::array<Speed, 17> speeds = {{
+    {50, B50},
+    {75, B75},
+    {110, B110},
+    {134, B134},
+    {150, B150},
+    {200, B200},
+    {300, B300},
+    {600, B600},
+    {1200, B1200},
+    {1800, B1800},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+}};
+
+tcflag_t size_flag(int data_bits) {
+    switch (data_bits) {
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
+    }
+}
+
+tcflag_t parity_flags(char parity) {
+    switch (parity) {
+        case 'O':
+            return PARENB | PARODD;
+        case 'E':
+            return PARENB;
+        case 'M':
+            return PARENB | CMSPAR | PARODD;  // stick parity: PARODD means mark
+        case 'S':
+            return PARENB | CMSPAR;
+        default:
+            return 0;
+    }
+}
+
+// One modem line up or down. ENOTTY and EINVAL come from pseudo-terminals and drivers
+// without modem lines: the line itself is fine.
+bool set_line(int fd, int line, bool on) {
+    int bits = line;
+    if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return true;
+    return errno == ENOTTY || errno == EINVAL;
+}
+
+}  // namespace
+
+int tty_open(const char* path) {
+    const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;  // no carrier needed; the receiver on
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool tty_apply(int fd, const LineParams& params) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return false;
+    if (params.bits_per_second != 0) {  // divisor 0 programs no speed; B0 would hang up
+        ::cfsetispeed(&tio, tty_speed(params.bits_per_second));
+        ::cfsetospeed(&tio, tty_speed(params.bits_per_second));
+    }
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    tio.c_cflag |= size_flag(params.data_bits) | parity_flags(params.parity);
+    if (params.stop_bits == 2) tio.c_cflag |= CSTOPB;
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+bool tty_set_modem_lines(int fd, bool dtr, bool rts) {
+    const bool dtr_ok = set_line(fd, TIOCM_DTR, dtr);
+    const bool rts_ok = set_line(fd, TIOCM_RTS, rts);
+    return dtr_ok && rts_ok;
+}
+
+// USB adapters otherwise hold received bytes for up to 16 ms; not every driver has the flag.
+void tty_ask_low_latency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &serial);
+}
+
+speed_t tty_speed(std::uint32_t bps) {
+    Speed best = speeds.front();
+    for (const Speed& s : speeds) {
+        const auto distance = [bps](std::uint32_t v) { return v > bps ? v - bps : bps - v; };
+        if (distance(s.bps) < distance(best.bps)) best = s;
+    }
+    return best.code;
+}
+
+std::uint32_t tty_speed_bps(speed_t speed) {
+    for (const Speed& s : speeds) {
+        if (s.code == speed) return s.bps;
+    }
+    return 0;
+}
+
+void tty_close(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// Every call the device backend makes to a tty, in one place.
+//
+// Interface summary:
+//   tty_open(path)                    opens the device raw: O_RDWR | O_NOCTTY | O_NONBLOCK,
+//                                     cfmakeraw, CLOCAL | CREAD, VMIN = VTIME = 0; the
+//                                     descriptor, or -1 with errno set (ENOTTY: not a tty)
+//   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
+//   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
+//   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it
+//   tty_speed(bps)                    the termios speed nearest to bps
+//   tty_speed_bps(speed)              bits per second of a termios speed
+//   tty_close(fd)
+//
+// Each settings change is made as a next state (tcgetattr, edit, tcsetattr TCSANOW).
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+
+#include "platform/uart/line.hpp"
+
+namespace pc {
+
+int tty_open(const char* path);
+bool tty_apply(int fd, const LineParams& params);
+bool tty_set_modem_lines(int fd, bool dtr, bool rts);
+void tty_ask_low_latency(int fd);
+speed_t tty_speed(std::uint32_t bps);
+std::uint32_t tty_speed_bps(speed_t speed);
+void tty_close(int fd);
+
+}  // namespace pc

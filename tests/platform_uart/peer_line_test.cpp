@@ -1,0 +1,67 @@
+// The in-process line counts time in status reads.
+#include <gtest/gtest.h>
+
+#include "com_fixture.hpp"
+
+namespace {
+
+using namespace uart_test;
+
+constexpr std::uint32_t poll_limit = 30000;
+
+TEST(PeerLine, AByteAfter29999EmptyReadsIsTakenAndAfter30000IsATimeOut) {
+    struct Case {
+        std::uint32_t after_reads;
+        bool taken;
+    };
+    for (const Case c : {Case{0, true}, Case{29999, true}, Case{30000, false}}) {
+        PeerPort port;
+        port.line.send(0xFD, c.after_reads);
+        EXPECT_EQ(wait_for(com1, pc::LSR_DR, poll_limit), c.taken) << c.after_reads;
+        EXPECT_EQ(port.line.status_reads(), c.taken ? c.after_reads + 1 : poll_limit);
+        EXPECT_EQ(port.peer.ticks, static_cast<int>(port.line.status_reads()));
+    }
+}
+
+TEST(PeerLine, ADelayCountsFromTheMomentTheByteReachesTheHeadOfTheQueue) {
+    PeerPort port;
+    port.line.send(0x01, 10);
+    port.line.send(0x02, 10);
+    ASSERT_FALSE(wait_for(com1, pc::LSR_DR, 10));
+    ASSERT_TRUE(wait_for(com1, pc::LSR_DR, 1));
+    for (int i = 0; i < 100; ++i) pc::inportb(com1 + lsr);  // the first waits unread
+    EXPECT_EQ(pc::inportb(com1), 0x01);
+    EXPECT_EQ(pc::inportb(com1), 0x01) << "the second is not visible yet";
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 10));
+    EXPECT_TRUE(wait_for(com1, pc::LSR_DR, 1));
+    EXPECT_EQ(pc::inportb(com1), 0x02);
+    EXPECT_EQ(port.line.to_pc(), (std::vector<std::uint8_t>{0x01, 0x02}));
+    EXPECT_EQ(port.line.pending(), 0u);
+}
+
+// A peer that answers each byte with its complement, as soon as the PC wrote it.
+struct Complementer final : pc::Peer {
+    void from_pc(std::uint8_t byte, pc::PeerBackend& line) override {
+        line.send(static_cast<std::uint8_t>(~byte), 3);
+    }
+};
+
+TEST(PeerLine, ThePeerAnswersThroughTheLineAndBothDirectionsAreLogged) {
+    pc::reset_uarts();
+    Complementer peer;
+    pc::PeerBackend line(peer);
+    pc::attach_line(2, &line);
+    constexpr std::uint16_t com2 = 0x2F8;
+    for (std::uint8_t b : {0x0F, 0x33}) {
+        ASSERT_TRUE(wait_for(com2, pc::LSR_THRE, 1)) << "transmit is always ready";
+        pc::outportb(com2, b);
+        ASSERT_TRUE(wait_for(com2, pc::LSR_DR, 4));
+        pc::inportb(com2);
+    }
+    EXPECT_EQ(line.from_pc(), (std::vector<std::uint8_t>{0x0F, 0x33}));
+    EXPECT_EQ(line.to_pc(), (std::vector<std::uint8_t>{0xF0, 0xCC}));
+    EXPECT_EQ(line.status_reads(), 2u + 4u + 4u);
+    pc::reset_uarts();
+}
+
+}  // namespace
