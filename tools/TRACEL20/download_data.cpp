@@ -1,8 +1,136 @@
+// Key "3": the recorder's memories, from 0000 up, one record each into the output file.
+#include <cstdio>
+
+#include "console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
+#include "platform/files/dos_files.hpp"
 #include "tools/TRACEL20/actions.hpp"
+#include "tools/TRACEL20/recorder.hpp"
+#include "tools/TRACEL20/records.hpp"
 
 namespace tracel20 {
+namespace {
 
-// Not built yet: the main loop only redraws.
-std::int16_t download_data() { return 0; }
+using halvern::is;
+using halvern::Outcome;
+using halvern::packed_byte;
+using halvern::Position;
+using halvern::Verdict;
+
+// clang-format off
+constexpr auto frequency_reply = reply_layout(std::array{
+    is(extended_command), is(memory_frequency_sub),
+    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte(),
+    is(halvern::end_byte)});
+constexpr auto count_reply = reply_layout(std::array{
+    is(extended_command), is(memory_count_sub),
+    packed_byte(), packed_byte(), packed_byte(),
+    is(halvern::end_byte)});
+// clang-format on
+
+// The memory number as its four decimal digits.
+struct MemoryNumber {
+    std::uint8_t mem_1000 = 0, mem_100 = 0, mem_10 = 0, mem_1 = 0;
+
+    bool first() const { return mem_1000 == 0 && mem_100 == 0 && mem_10 == 0 && mem_1 == 0; }
+    std::uint8_t high_byte() const { return static_cast<std::uint8_t>(mem_1000 << 4 | mem_100); }
+    std::uint8_t low_byte() const { return static_cast<std::uint8_t>(mem_10 << 4 | mem_1); }
+
+    // The next number; false when 9999 has passed and all four digits are 0 again.
+    bool advance() {
+        for (std::uint8_t* digit : {&mem_1, &mem_10, &mem_100, &mem_1000}) {
+            if (++*digit <= 9) return true;
+            *digit = 0;
+        }
+        return false;
+    }
+};
+
+// A memory reply: a refusal of memory 0000 is only a failed attempt, of any later memory the
+// end of the recorder's memories.
+Verdict memory_verdict(std::span<const Position> layout, const MemoryNumber& memory) {
+    if (!halvern::reply_matches(reply_header)) return Verdict::bad;
+    if (halvern::response[4] == halvern::ng_code) {
+        return memory.first() ? Verdict::bad : Verdict::refused;
+    }
+    return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
+}
+
+Outcome request_memory(std::uint8_t sub, std::span<const Position> layout,
+                       const MemoryNumber& memory) {
+    const std::array<std::uint8_t, 9> request{
+        halvern::preamble,   halvern::preamble, halvern::address,
+        halvern::controller, extended_command,  sub,
+        memory.high_byte(),  memory.low_byte(), halvern::end_byte};
+    halvern::set_command(request);
+    return halvern::exchange([&] { return memory_verdict(layout, memory); });
+}
+
+// Whether the download goes on after a memory request; shows the dialog of an ending that
+// has one.
+bool carry_on(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::good:
+            return true;
+        case Outcome::refused:
+            halvern::download_complete();
+            return false;
+        case Outcome::failed:
+            halvern::communication_error();
+            return false;
+        case Outcome::cancelled:
+            return false;
+    }
+    return false;
+}
+
+FrequencyBytes frequency_in_reply() {
+    return FrequencyBytes{halvern::response.data() + 6, 5};
+}
+CountBytes count_in_reply() {
+    return CountBytes{halvern::response.data() + 6, 3};
+}
+
+// The memory loop; returns when the download has ended, after its dialog if it has one.
+void download_memories(std::FILE* datafile) {
+    MemoryNumber memory;
+    Text output_string{};
+    do {
+        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory))) return;
+        start_record(output_string, frequency_in_reply());
+        if (!carry_on(request_memory(memory_count_sub, count_reply, memory))) return;
+        finish_record(output_string, count_in_reply());
+        const auto count = count_in_reply();
+        if (count[0] == 0 && count[1] == 0 && count[2] == 0) {  // an empty memory
+            halvern::download_complete();
+            return;
+        }
+        std::fprintf(datafile, "%s\n", output_string.data());
+    } while (memory.advance());
+}
+
+}  // namespace
+
+std::int16_t download_data() {
+    if (halvern::confirm_download() != 1) return 0;
+    pc::textbackground(pc::RED);
+    halvern::write_at(2, 13, pc::WHITE, "Downloading Frequency Data...");
+
+    const Outcome identified = identify();
+    if (identified == Outcome::cancelled) return 0;
+    if (identified != Outcome::good) {
+        halvern::communication_error();
+        return 0;
+    }
+    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
+    if (datafile == nullptr) {
+        halvern::file_error();
+        return 0;
+    }
+    download_memories(datafile);
+    pc::fclose(datafile);
+    return 0;
+}
 
 }  // namespace tracel20

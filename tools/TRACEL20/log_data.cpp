@@ -1,8 +1,96 @@
+// Key "4": the recorder's current frequency, asked for without pause; every change is logged
+// with the PC's date and time, to the output file and to the log area.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
+#include "platform/files/dos_files.hpp"
 #include "tools/TRACEL20/actions.hpp"
+#include "tools/TRACEL20/recorder.hpp"
+#include "tools/TRACEL20/records.hpp"
 
 namespace tracel20 {
+namespace {
 
-// Not built yet: the main loop only redraws.
-std::int16_t log_data() { return 0; }
+using halvern::is;
+using halvern::Outcome;
+using halvern::packed_byte;
+
+// clang-format off
+constexpr auto current_reply = reply_layout(std::array{
+    is(read_frequency_command),
+    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte(),
+    is(halvern::end_byte)});
+// clang-format on
+
+// A window cleared in yellow on blue, without a cursor.
+void clear_area(int top, int bottom) {
+    pc::window(1, top, 80, bottom);
+    pc::textcolor(pc::YELLOW);
+    pc::textbackground(pc::BLUE);
+    pc::clrscr();
+    pc::_setcursortype(pc::NOCURSOR);
+}
+
+Outcome request_current_frequency() {
+    const std::array<std::uint8_t, 6> request{halvern::preamble,      halvern::preamble,
+                                              halvern::address,       halvern::controller,
+                                              read_frequency_command, halvern::end_byte};
+    halvern::set_command(request);
+    return halvern::exchange([] {
+        return halvern::reply_matches(current_reply) ? halvern::Verdict::good
+                                                     : halvern::Verdict::bad;
+    });
+}
+
+// The polling loop; returns at ESC or after COMMUNICATION ERROR.
+void log_frequencies(std::FILE* datafile) {
+    std::array<std::uint8_t, 5> previous_frequency{};
+    Text output_string{};
+    for (;;) {
+        const Outcome outcome = request_current_frequency();
+        if (outcome == Outcome::cancelled) return;
+        if (outcome != Outcome::good) {
+            halvern::communication_error();
+            return;
+        }
+        const FrequencyBytes frequency{halvern::response.data() + 5, 5};
+        if (std::equal(frequency.begin(), frequency.end(), previous_frequency.begin())) continue;
+        std::copy(frequency.begin(), frequency.end(), previous_frequency.begin());
+
+        const std::time_t lt = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&lt, &local);
+        log_line(output_string, frequency, local);
+        std::fprintf(datafile, "%s\n", output_string.data());
+        pc::cprintf("%s\n\r", output_string.data());
+    }
+}
+
+}  // namespace
+
+std::int16_t log_data() {
+    halvern::display_footer();
+    clear_area(2, 24);
+    clear_area(3, 23);  // the log area
+
+    const Outcome identified = identify();
+    if (identified == Outcome::cancelled) return 0;
+    if (identified != Outcome::good) {
+        halvern::communication_error();
+        return 0;
+    }
+    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
+    if (datafile == nullptr) {
+        halvern::file_error();
+        return 0;
+    }
+    log_frequencies(datafile);
+    pc::fclose(datafile);
+    return 0;
+}
 
 }  // namespace tracel20

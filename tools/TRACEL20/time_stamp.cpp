@@ -1,0 +1,52 @@
+#include "tools/TRACEL20/time_stamp.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tracel20 {
+namespace {
+
+constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A name field out of its range is folded back into it rather than read past a table's end;
+// a number keeps its last digits.
+constexpr std::size_t wrapped(int value, std::size_t size) {
+    const int n = static_cast<int>(size);
+    return static_cast<std::size_t>((value % n + n) % n);
+}
+
+char* put_name(char* out, std::string_view name) {
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = ' ';
+    return out;
+}
+
+char* put_digits(char* out, int field, int digits) {
+    unsigned value = field < 0 ? 0u : static_cast<unsigned>(field);
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
+}  // namespace
+
+char* put_time_stamp(char* out, const std::tm& local) {
+    out = put_name(out, weekdays[wrapped(local.tm_wday, weekdays.size())]);
+    out = put_name(out, months[wrapped(local.tm_mon, months.size())]);
+    out = put_digits(out, local.tm_mday, 2);
+    *out++ = ' ';
+    out = put_digits(out, local.tm_hour, 2);
+    *out++ = ':';
+    out = put_digits(out, local.tm_min, 2);
+    *out++ = ':';
+    out = put_digits(out, local.tm_sec, 2);
+    *out++ = ' ';
+    return put_digits(out, local.tm_year + 1900, 4);
+}
+
+}  // namespace tracel20
