@@ -1,8 +1,57 @@
+// The receive frequency dialog: an entry in megahertz, asked again until it is acceptable or
+// empty, then the whole configuration; the old frequency comes back when it fails.
+#include <array>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
 #include "tools/KESTRINE/actions.hpp"
+#include "tools/KESTRINE/frequency_entry.hpp"
+#include "tools/KESTRINE/frequency_setting.hpp"
 
 namespace kestrine {
 
-// Not built yet: the main loop only redraws.
-std::int16_t select_frequency() { return 0; }
+namespace {
+
+void draw_frequency_dialog() {
+    halvern::display_dialog();
+    halvern::write_title(8, " SELECT RECEIVE FREQUENCY ");
+    halvern::write_at(7, 5, pc::YELLOW, "Enter new receive frequency:");
+    halvern::write_at(5, 9, pc::YELLOW, "If new frequency is out of range");
+    halvern::write_at(5, 10, pc::YELLOW, "or invalid, it will be ignored.");
+    halvern::write_prompt("Press <RETURN> when complete...");
+    pc::textcolor(pc::YELLOW);
+    pc::textbackground(pc::BLACK);
+    pc::_setcursortype(pc::NORMALCURSOR);
+}
+
+// Entries until one is acceptable or the line is empty; a rejected one is blanked without a
+// word. Sets the frequency digits for an acceptable entry.
+void read_frequency_entry() {
+    for (;;) {
+        halvern::write_at(14, 7, pc::YELLOW, "             ");
+        pc::gotoxy(16, 7);
+        std::array<char, 14> input{};
+        input[0] = 10;  // nine characters at most
+        pc::cgets(input.data());
+        const auto count = static_cast<unsigned char>(input[1]);
+        if (count == 0) return;
+        if (const auto digits = parse_frequency(std::string_view(input.data() + 2, count))) {
+            set_frequency_setting(*digits);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::int16_t select_frequency() {
+    const FrequencyDigits old_frequency = frequency_setting();
+    draw_frequency_dialog();
+    read_frequency_entry();
+    if (configure_receiver() != 0) set_frequency_setting(old_frequency);
+    return 0;
+}
 
 }  // namespace kestrine
