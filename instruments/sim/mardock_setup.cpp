@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -17,10 +18,9 @@ const std::string_view mardock_usage =
     "  --refuse-zero=REQ     answers NG to memory 0000's frequency or count request\n"
     "  --identity=TEXT       identifies with TEXT instead of MDK\n"
     "  --two-digit-identity  only two digit bytes in the identification reply\n"
-    "  --bad-digits=REPLY    identity, frequency or count replies carry an invalid\n"
-    "                        packed-decimal byte\n"
-    "  --bad-from=N          ... from memory N on (default 0)\n"
-    "  --bad-times=N         ... in the first N such replies only (default all)\n";
+    "  --bad-digits=R[:N],...  replies of kind R (identity, frequency, count) carry an\n"
+    "                        invalid packed-decimal byte (the first N only)\n"
+    "  --bad-from=M          memory replies are spoiled from memory M on (default 0)\n";
 
 namespace {
 
@@ -94,41 +94,68 @@ bool read_line_settings(const Options& options, MardockSettings& s, std::string&
     return true;
 }
 
-bool read_faults(const Options& options, MardockSettings& s, std::string& error) {
-    const long refuse_at = options.number("refuse-at", -1, error);
+// --bad-digits=R[:N],...: replies of kind R carry an invalid packed-decimal byte, the first N
+// only; memory replies from memory --bad-from on.
+bool read_bad_digits(const Options& options, MardockSettings& s, std::string& error) {
     const long from = options.number("bad-from", 0, error);
-    const long times = options.number("bad-times", -1, error);
     if (!error.empty()) return false;
-    if (refuse_at < -1 || refuse_at > 9999 || from < 0 || from > 9999 || times < -1) {
-        error = "--refuse-at and --bad-from take a memory 0 to 9999, --bad-times a count";
+    const auto list = options.value("bad-digits");
+    if (from < 0 || from > 9999 || (!list && options.flag("bad-digits"))) {
+        error = "--bad-digits takes R[:N],... and --bad-from a memory 0 to 9999";
         return false;
     }
-    if (refuse_at >= 0) s.refuse_at = static_cast<std::uint16_t>(refuse_at);
-    if (const auto text = options.value("refuse-zero")) {
-        s.refuse_zero = parse_reply(*text, false);
-        if (!s.refuse_zero) {
-            error = "--refuse-zero takes frequency or count";
-            return false;
-        }
-    }
-    if (const auto text = options.value("bad-digits")) {
-        const auto kind = parse_reply(*text, true);
-        if (!kind) {
-            error = "--bad-digits takes identity, frequency or count";
+    const std::string text = list.value_or("");
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::string_view item = rest.substr(0, rest.find(','));
+        rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+        const std::string_view kind_text = item.substr(0, item.find(':'));
+        const auto kind = parse_reply(std::string(kind_text), true);
+        unsigned times = 0;
+        const bool counted = kind_text.size() < item.size();
+        const char* first = item.data() + kind_text.size() + 1;
+        const char* last = item.data() + item.size();
+        if (!kind || (counted && std::from_chars(first, last, times).ptr != last) ||
+            (counted && first == last)) {
+            error = "--bad-digits takes identity, frequency or count, each with :N if wanted";
             return false;
         }
         auto& fault = s.bad_digits[static_cast<std::size_t>(*kind)];
         fault.active = true;
         fault.from_memory = static_cast<std::uint16_t>(from);
-        if (times >= 0) fault.times = static_cast<std::uint32_t>(times);
+        if (counted) fault.times = times;
     }
-    if (const auto text = options.value("identity")) s.identity = *text;
+    return true;
+}
+
+bool read_faults(const Options& options, MardockSettings& s, std::string& error) {
+    const long refuse_at = options.number("refuse-at", -1, error);
+    if (!error.empty()) return false;
+    if (refuse_at < -1 || refuse_at > 9999) {
+        error = "--refuse-at takes a memory 0 to 9999";
+        return false;
+    }
+    if (refuse_at >= 0) s.refuse_at = static_cast<std::uint16_t>(refuse_at);
+    if (options.flag("refuse-zero")) {
+        s.refuse_zero = parse_reply(options.value("refuse-zero").value_or(""), false);
+        if (!s.refuse_zero) {
+            error = "--refuse-zero takes frequency or count";
+            return false;
+        }
+    }
+    if (options.flag("identity")) {
+        s.identity = options.value("identity").value_or("");
+        if (s.identity.empty() || s.identity.size() > 20) {
+            error = "--identity takes a text of 1 to 20 characters";
+            return false;
+        }
+    }
     if (options.value("two-digit-identity")) {
         error = "--two-digit-identity takes no value";
         return false;
     }
     if (options.flag("two-digit-identity")) s.identity_digit_bytes = 2;
-    return true;
+    return read_bad_digits(options, s, error);
 }
 
 }  // namespace
