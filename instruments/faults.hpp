@@ -39,6 +39,7 @@ struct LineFaults {
                                      // too); 0 never. One-shot: replug() brings it back for good.
     bool echoes = false;             // the model echoes every byte; echoes are not replies
     std::uint64_t seed = 1;          // same seed, same bytes in: same bytes out
+    friend bool operator==(const LineFaults&, const LineFaults&) = default;
 };
 
 // Filler of a long reply: not a terminator (FD, CR) nor any CI-V code.

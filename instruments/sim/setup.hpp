@@ -2,7 +2,9 @@
 //
 // Options are "--name=value", "--name value" or "--flag". Each instrument has one make_*
 // function (in its own <instrument>_setup.cpp) that reads the options it knows, returns the
-// model, or returns nullptr with a message in `error`.
+// model, or returns nullptr with a message in `error`. An option that neither the simulator,
+// the instrument's maker (by asking for it) nor the instrument's usage text ("--name") knows
+// is refused as unknown.
 #pragma once
 
 #include <memory>
@@ -16,7 +18,7 @@
 namespace sim {
 
 class Options {
-public:
+  public:
     explicit Options(std::vector<std::string> args);
     // The value of --name, if given.
     std::optional<std::string> value(std::string_view name) const;
@@ -25,8 +27,23 @@ public:
     // the value is not a number.
     long number(std::string_view name, long fallback, std::string& error) const;
 
-private:
+    // For the check that every option given is known: the names given ("--" stripped), in
+    // order; the names asked for so far; arguments that are no option nor an option's value.
+    std::vector<std::string> names() const;
+    bool asked(std::string_view name) const;
+    const std::vector<std::string>& stray() const { return stray_; }
+
+  private:
+    struct Given {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    const Given* find(std::string_view name) const;
+
     std::vector<std::string> args_;
+    std::vector<Given> given_;
+    std::vector<std::string> stray_;
+    mutable std::vector<std::string> asked_;
 };
 
 using Maker = std::unique_ptr<instruments::Instrument> (*)(const Options&, std::string& error);

@@ -1,0 +1,39 @@
+#include "instruments/sim/pacing.hpp"
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace sim {
+
+Nanos now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return Nanos{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+Nanos byte_time(const pc::LineParams& params) {
+    if (params.bits_per_second == 0) return 0;
+    Nanos bits = 1 + params.data_bits + (params.parity == 'N' ? 0 : 1) + params.stop_bits;
+    return bits * 1'000'000'000 / params.bits_per_second;
+}
+
+Nanos Schedule::arrival(Nanos read_at) {
+    last_arrival_ = std::max(read_at, last_arrival_) + byte_time_;
+    return last_arrival_;
+}
+
+Nanos Schedule::departure(Nanos event, std::uint32_t delay_reads) {
+    Nanos ready = std::max(event, last_departure_) +
+                  Nanos{delay_reads} * static_cast<Nanos>(pc::status_read_nanoseconds);
+    last_departure_ = std::max(ready, last_departure_ + byte_time_);
+    return last_departure_;
+}
+
+Nanos released(Nanos due, Nanos latency, Nanos epoch) {
+    if (latency <= 0 || due <= epoch) return std::max(due, epoch);
+    Nanos ticks = (due - epoch + latency - 1) / latency;
+    return epoch + ticks * latency;
+}
+
+}  // namespace sim

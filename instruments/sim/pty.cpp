@@ -1,0 +1,125 @@
+#include "instruments/sim/pty.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace sim {
+namespace {
+
+std::string failure(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+constexpr std::array<std::pair<speed_t, std::uint32_t>, 20> speeds{{
+    {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
+    {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
+    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
+    {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+}};
+
+std::uint32_t bits_per_second(speed_t speed) {
+    for (auto [code, bps] : speeds) {
+        if (code == speed) return bps;
+    }
+    return 0;
+}
+
+int data_bits(tcflag_t cflag) {
+    switch (cflag & CSIZE) {
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
+    }
+}
+
+char parity(tcflag_t cflag) {
+    if (!(cflag & PARENB)) return 'N';
+    if (cflag & CMSPAR) return (cflag & PARODD) ? 'M' : 'S';
+    return (cflag & PARODD) ? 'O' : 'E';
+}
+
+}  // namespace
+
+bool Pty::open(std::string& error) {
+    close();
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) {
+        error = failure("posix_openpt");
+        return false;
+    }
+    const char* name = nullptr;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || (name = ptsname(master_)) == nullptr) {
+        error = failure("pseudo-terminal");
+        close();
+        return false;
+    }
+    path_ = name;
+    // Raw through the master: the settings are the slave's, so its line discipline neither
+    // echoes nor translates what the simulator writes.
+    termios tio{};
+    tcgetattr(master_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(master_, TCSANOW, &tio);
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) {
+        error = failure(path_.c_str());
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Pty::close() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+    slave_ = master_ = -1;
+}
+
+pc::LineParams Pty::params() const {
+    termios tio{};
+    if (master_ < 0 || tcgetattr(master_, &tio) != 0) return {};
+    return {bits_per_second(cfgetospeed(&tio)), data_bits(tio.c_cflag), parity(tio.c_cflag),
+            (tio.c_cflag & CSTOPB) ? 2 : 1};
+}
+
+bool point_link(const std::string& link, const std::string& target, std::string& error) {
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        error = link + " exists and is not a symbolic link";
+        return false;
+    }
+    // A new link under a temporary name, then renamed over the old one: the name never
+    // points nowhere while a tool may be opening it.
+    std::string temporary = link + ".new";
+    ::unlink(temporary.c_str());
+    if (symlink(target.c_str(), temporary.c_str()) != 0 ||
+        std::rename(temporary.c_str(), link.c_str()) != 0) {
+        error = failure(link.c_str());
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void remove_link(const std::string& link) {
+    struct stat st {};
+    if (!link.empty() && lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        ::unlink(link.c_str());
+    }
+}
+
+}  // namespace sim

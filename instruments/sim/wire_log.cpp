@@ -1,0 +1,41 @@
+#include "instruments/sim/wire_log.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+
+WireLog::~WireLog() {
+    if (file_ && file_ != stderr) std::fclose(file_);
+}
+
+bool WireLog::open(const std::string& path, std::string& error) {
+    if (path.empty()) return true;
+    file_ = path == "-" ? stderr : std::fopen(path.c_str(), "a");
+    if (!file_) error = path + ": " + std::strerror(errno);
+    return file_ != nullptr;
+}
+
+void WireLog::stamp() {
+    Nanos t = now() - start_;
+    std::fprintf(file_, "%4lld.%06lld ", static_cast<long long>(t / 1'000'000'000),
+                 static_cast<long long>(t % 1'000'000'000 / 1000));
+}
+
+void WireLog::bytes(std::string_view direction, std::span<const std::uint8_t> bytes) {
+    if (!file_ || bytes.empty()) return;
+    stamp();
+    std::fprintf(file_, "%-3.*s", static_cast<int>(direction.size()), direction.data());
+    for (std::uint8_t b : bytes) std::fprintf(file_, " %02X", b);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void WireLog::note(std::string_view text) {
+    if (!file_) return;
+    stamp();
+    std::fprintf(file_, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(file_);
+}
+
+}  // namespace sim
