@@ -1,0 +1,254 @@
+// The device line on a real pseudo-terminal, reached through COM1's registers.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <array>
+#include <thread>
+
+#include "com_fixture.hpp"
+#include "platform/console/frontend.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/device_backend.hpp"
+#include "pty_fixture.hpp"
+
+namespace {
+
+using namespace uart_test;
+
+constexpr std::uint32_t long_wait = 500000;  // about 1 s of status reads
+
+// COM1 on the slave of a fresh pseudo-terminal (through HALVERN_COM1).
+struct PtyPort {
+    PtyPort() {
+        ::setenv("HALVERN_COM1", pty.slave().c_str(), 1);
+        pc::reset_uarts();
+    }
+    ~PtyPort() {
+        pc::reset_uarts();
+        ::unsetenv("HALVERN_COM1");
+    }
+    PtyPort(const PtyPort&) = delete;
+    PtyPort& operator=(const PtyPort&) = delete;
+    Pty pty;
+};
+
+std::vector<std::uint8_t> receive_while_polling(std::size_t count) {
+    std::vector<std::uint8_t> got;
+    while (got.size() < count && wait_for(com1, pc::LSR_DR, long_wait)) {
+        got.push_back(pc::inportb(com1));
+    }
+    return got;
+}
+
+TEST(DeviceLine, EachDivisorSetsTheSpeedTheFarEndSees) {
+    struct Case {
+        std::uint16_t divisor;
+        speed_t speed;
+    };
+    constexpr std::array<Case, 6> cases = {{
+        {12, B9600},
+        {24, B4800},
+        {48, B2400},
+        {96, B1200},
+        {384, B300},
+        {6, B19200},
+    }};
+    for (const auto& c : cases) {
+        PtyPort port;
+        ASSERT_TRUE(port.pty.ok());
+        program_port(com1, c.divisor);
+        const termios far = port.pty.master_settings();
+        EXPECT_EQ(cfgetospeed(&far), c.speed) << "divisor " << c.divisor;
+        EXPECT_EQ(cfgetispeed(&far), c.speed) << "divisor " << c.divisor;
+    }
+}
+
+TEST(DeviceLine, TheDeviceIsOpenedRawAs8N1) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    const int fd = ::open(port.pty.slave().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(fd, &t), 0);
+    ::close(fd);
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t{CS8});
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u) << "no LF to CR LF on the wire";
+    EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0u) << "CR and XON/XOFF bytes pass unchanged";
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+}
+
+TEST(DeviceLine, BytesTravelBothWaysInOrder) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    const std::vector<std::uint8_t> request = {0xFE, 0xFE, 0x9E, 0xE0, 0x0D, 0x0A, 0x11, 0xFD};
+    for (std::uint8_t b : request) {
+        ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
+        pc::outportb(com1, b);
+    }
+    EXPECT_EQ(port.pty.read(request.size()), request);
+    const std::vector<std::uint8_t> reply = {0xFE, 0xFE, 0xE0, 0x9E, 0x0D, 0x13, 0x00, 0xFD};
+    port.pty.write(reply);
+    EXPECT_EQ(receive_while_polling(reply.size()), reply);
+}
+
+TEST(DeviceLine, AfterAPauseOnlyTheNewestByteIsLeft) {
+    struct Case {
+        std::size_t arriving;  // bytes the far end sends
+        std::size_t read;      // bytes the program reads before it pauses
+    };
+    for (const Case c : {Case{3, 0}, Case{40, 32}}) {
+        PtyPort port;
+        ASSERT_TRUE(port.pty.ok());
+        program_port(com1, 12);  // two byte times: about 2 ms
+        std::vector<std::uint8_t> bytes(c.arriving);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+        port.pty.write(bytes);
+        EXPECT_EQ(receive_while_polling(c.read).size(), c.read);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the program does not poll
+        EXPECT_EQ(pc::inportb(com1), bytes.back()) << "the flush read takes the newest byte";
+        EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << c.arriving << " arriving";
+    }
+}
+
+TEST(DeviceLine, ATtyThatTakesNoMoreHoldsTheByteAndClearsThre) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    std::size_t written = 0;
+    while (written < 1'000'000 && wait_for(com1, pc::LSR_THRE, 1000)) {
+        pc::outportb(com1, 0x55);
+        ++written;
+    }
+    ASSERT_LT(written, 1'000'000u) << "the far end reads nothing, so the tty fills up";
+    EXPECT_EQ(port.pty.read(written - 1).size(), written - 1);
+    EXPECT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait)) << "room again once the far end reads";
+    EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0x55}) << "the held byte follows";
+}
+
+TEST(DeviceLine, ModemLinesOnAPseudoTerminalKeepTheLineOpen) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pc::DeviceBackend line(pty.slave());
+    line.transmit(0x31);
+    line.set_modem_lines(true, true);
+    line.set_modem_lines(false, false);
+    line.transmit(0x32);
+    EXPECT_TRUE(line.is_open());
+    EXPECT_EQ(line.opens(), 1);
+    EXPECT_EQ(pty.read(2), (std::vector<std::uint8_t>{0x31, 0x32}));
+}
+
+bool wait_until_closed(pc::DeviceBackend& line) {
+    for (std::uint32_t polls = 0; polls < long_wait && line.is_open(); ++polls) line.line_status();
+    return !line.is_open();
+}
+
+TEST(DeviceLine, AnUnpluggedLineIsOpenedAgainAtTheNextUse) {
+    TempDir dir;
+    const auto link = dir / "com1";
+    auto first = std::make_unique<Pty>();
+    ASSERT_TRUE(first->ok());
+    std::filesystem::create_symlink(first->slave(), link);
+    pc::DeviceBackend line(link.string());
+    line.transmit(0x41);
+    EXPECT_EQ(first->read(1), std::vector<std::uint8_t>{0x41});
+
+    first->close_master();  // the cable is pulled
+    ASSERT_TRUE(wait_until_closed(line));
+    EXPECT_FALSE(line.line_status() & pc::LSR_DR);
+
+    Pty second;  // plugged in again, under the same name
+    ASSERT_TRUE(second.ok());
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second.slave(), link);
+    line.transmit(0x42);
+    EXPECT_TRUE(line.is_open());
+    EXPECT_EQ(line.opens(), 2);
+    EXPECT_EQ(second.read(1), std::vector<std::uint8_t>{0x42});
+    second.write({0x43});
+    bool ready = false;
+    for (std::uint32_t polls = 0; polls < long_wait && !ready; ++polls) {
+        ready = (line.line_status() & pc::LSR_DR) != 0;
+    }
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(line.receive(), 0x43);
+}
+
+TEST(DeviceLine, ADeviceThatCannotBeOpenedIsAPortWithNoInstrument) {
+    TempDir dir;
+    const auto missing = dir / "ttyUSB9";
+    const auto directory = dir / "adir";
+    const auto plain = dir / "plain";
+    std::filesystem::create_directory(directory);
+    {
+        std::FILE* f = std::fopen(plain.c_str(), "w");
+        std::fclose(f);
+    }
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::array<Case, 3> cases = {{
+        {missing.string(), "No such file or directory"},
+        {directory.string(), "Is a directory"},
+        {plain.string(), "not a serial device"},
+    }};
+    for (const auto& c : cases) {
+        pc::take_exit_reports();
+        ::setenv("HALVERN_COM1", c.path.c_str(), 1);
+        pc::reset_uarts();
+        program_port(com1, 12);
+        pc::outportb(com1, 0xFE);  // lost, as on a port with nothing connected
+        EXPECT_TRUE(wait_for(com1, pc::LSR_THRE, 1)) << c.path;
+        EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << c.path;
+        EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 100000)) << "tried again, told once: " << c.path;
+        const auto reports = pc::take_exit_reports();
+        ASSERT_EQ(reports.size(), 1u) << c.path;
+        EXPECT_EQ(reports[0], "COM1 (" + c.path + "): " + c.reason);
+    }
+    pc::reset_uarts();
+    ::unsetenv("HALVERN_COM1");
+}
+
+// A keyboard behind a pipe: a key typed during a line wait is handed over at once.
+struct PipeKeys final : pc::Frontend {
+    PipeKeys() { [[maybe_unused]] int ok = ::pipe(fds); }
+    ~PipeKeys() override {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    int next_key() override { return 0; }
+    bool key_waiting() override { return false; }
+    void tone_on(unsigned) override {}
+    void tone_off() override {}
+    void sleep(unsigned) override {}
+    void work() override { ++works; }
+    int key_descriptor() const override { return fds[0]; }
+    void keys_ready() override { ++ready; }  // leaves the key unread: the wait must not spin
+    int fds[2] = {-1, -1};
+    int works = 0;
+    int ready = 0;
+};
+
+TEST(DeviceLine, AKeyTypedDuringALineWaitReachesTheFrontEnd) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    PipeKeys keys;
+    pc::set_frontend(&keys);
+    program_port(com1, 12);
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 5000));
+    EXPECT_EQ(keys.ready, 0);
+    [[maybe_unused]] auto n = ::write(keys.fds[1], "\x1b", 1);
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 5000));
+    pc::set_frontend(nullptr);
+    EXPECT_GE(keys.ready, 1);
+    EXPECT_GE(keys.works, 2) << "the screen may be shown during long waits";
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// A pseudo-terminal pair for the device line: the backend opens the slave, the test plays the
+// far end on the master.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace uart_test {
+
+class Pty {
+  public:
+    Pty() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+            slave_ = ::ptsname(master_);
+        }
+    }
+    ~Pty() { close_master(); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    bool ok() const { return master_ >= 0 && !slave_.empty(); }
+    const std::string& slave() const { return slave_; }
+    int master() const { return master_; }
+    void close_master() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+    void write(const std::vector<std::uint8_t>& bytes) const {
+        [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
+    }
+    // Up to `count` bytes the PC sent, waiting at most `timeout_ms` for each.
+    std::vector<std::uint8_t> read(std::size_t count, int timeout_ms = 2000) const {
+        std::vector<std::uint8_t> got;
+        while (got.size() < count) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, timeout_ms) <= 0) break;
+            std::uint8_t b[256];
+            const ssize_t n = ::read(master_, b, std::min(sizeof b, count - got.size()));
+            if (n <= 0) break;
+            got.insert(got.end(), b, b + n);
+        }
+        return got;
+    }
+    termios master_settings() const {
+        termios t{};
+        ::tcgetattr(master_, &t);
+        return t;
+    }
+
+  private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+// A scratch directory for symlinks and files, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "halvern-uart-XXXXXX");
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace uart_test
