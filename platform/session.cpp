@@ -20,7 +20,9 @@ int step_count = 0;
 
 volatile std::sig_atomic_t pending = 0;
 
-extern "C" void mark_pending(int signal_number) { pending = signal_number; }
+extern "C" void mark_pending(int signal_number) {
+    pending = signal_number;
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ void report_at_exit(std::string text) {
     reports().push_back(std::move(text));
 }
 
-std::vector<std::string> take_exit_reports() { return std::exchange(reports(), {}); }
+std::vector<std::string> take_exit_reports() {
+    return std::exchange(reports(), {});
+}
 
 void at_shutdown(void (*step)()) {
     for (int i = 0; i < step_count; ++i) {
@@ -48,11 +52,18 @@ void install_signal_handlers() {
     struct sigaction action {};
     action.sa_handler = mark_pending;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns with EINTR and reaches a safe point
+    action.sa_flags =
+        0;  // no SA_RESTART: a blocking wait returns with EINTR and reaches a safe point
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
-int signal_pending() { return pending; }
+int signal_pending() {
+    return pending;
+}
+
+void mark_signal_pending(int signal_number) {
+    pending = signal_number;
+}
 
 void safe_point() {
     const int s = pending;

@@ -11,6 +11,7 @@
 //                            process with 128 + the signal number. Records are written whole
 //                            between safe points, so no file ends in a partial line.
 //   signal_pending()         the pending signal number, 0 when none
+//   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one)
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ void run_shutdown();
 
 void install_signal_handlers();
 int signal_pending();
+void mark_signal_pending(int signal_number);
 void safe_point();
 
 }  // namespace pc

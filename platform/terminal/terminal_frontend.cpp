@@ -1,0 +1,123 @@
+#include "platform/terminal/terminal_frontend.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/console/keys.hpp"
+#include "platform/console/screen.hpp"
+#include "platform/session.hpp"
+#include "platform/terminal/curses.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::int64_t show_interval_ms = 30;
+
+std::int64_t milliseconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+// A few ns per call, a few ms of resolution: enough to pace the checks of a busy loop.
+std::int64_t coarse_ms() {
+    return milliseconds(CLOCK_MONOTONIC_COARSE);
+}
+std::int64_t precise_ms() {
+    return milliseconds(CLOCK_MONOTONIC);
+}
+
+}  // namespace
+
+int TerminalFrontend::key_descriptor() const {
+    return STDIN_FILENO;
+}
+
+void TerminalFrontend::show() {
+    painter_.show(screen());
+    last_show_ = coarse_ms();
+}
+
+int TerminalFrontend::next_key() {
+    for (;;) {
+        safe_point();
+        show();
+        if (!keys_.empty()) break;
+        wait_for_keys(-1);
+    }
+    const int code = keys_.front();
+    keys_.pop_front();
+    return code;
+}
+
+bool TerminalFrontend::key_waiting() {
+    safe_point();
+    if (!keys_.empty()) return true;
+    const std::int64_t now = coarse_ms();
+    if (now == last_key_check_) return false;
+    last_key_check_ = now;
+    wait_for_keys(0);
+    return !keys_.empty();
+}
+
+void TerminalFrontend::sleep(unsigned milliseconds) {
+    show();
+    const std::int64_t end = precise_ms() + milliseconds;
+    for (;;) {
+        safe_point();
+        const std::int64_t left = end - precise_ms();
+        if (left <= 0) return;
+        wait_for_keys(static_cast<int>(left));
+    }
+}
+
+void TerminalFrontend::work() {
+    safe_point();
+    if (painter_.current(screen())) return;
+    if (coarse_ms() - last_show_ < show_interval_ms) return;
+    show();
+}
+
+// Blocks until stdin is readable or the time is up, then reads the keys. A signal ends the
+// wait early (EINTR) and reaches the safe point; a resize arrives as a key (KEY_RESIZE).
+void TerminalFrontend::wait_for_keys(int timeout_milliseconds) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, timeout_milliseconds);
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    safe_point();
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (input.revents & POLLIN) == 0) {
+        mark_signal_pending(SIGHUP);  // the terminal is gone: nobody can press a key again
+        safe_point();
+    }
+    keys_ready();
+}
+
+void TerminalFrontend::keys_ready() {
+    for (int k = ::getch(); k != ERR; k = ::getch()) queue(k);
+}
+
+void TerminalFrontend::queue(int curses_key) {
+    if (curses_key == KEY_RESIZE) {
+        painter_.resized();
+        show();
+        return;
+    }
+    KeyCodes codes = decode_curses_key(curses_key);
+    if (curses_key == key::esc) {
+        // A key right behind an Esc came with it: Alt and that key (a lone Esc reaches us only
+        // once ncurses has waited its escape delay).
+        const int next = ::getch();
+        if (next >= 0 && next <= 255) {
+            codes = decode_meta(next);
+        } else if (next != ERR) {
+            ::ungetch(next);
+        }
+    }
+    for (int i = 0; i < codes.count; ++i) keys_.push_back(codes.code[i]);
+}
+
+}  // namespace pc

@@ -1,0 +1,49 @@
+// The front end of a program run in a real terminal: keys from ncurses, the screen model
+// shown through the Painter, tones through the SpeakerTone.
+//
+// Interface summary:
+//   next_key()       shows the screen, then blocks in poll() on stdin until a key code waits
+//   key_waiting()    the queue, else at most once a millisecond a poll(stdin, 0): cheap enough
+//                    for a UART status loop
+//   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
+//   work()           shows the screen when it changed and 30 ms have passed since the last show
+//   key_descriptor() stdin; keys_ready() reads what is there into the queue
+// Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
+// that hangs up ends the run as SIGHUP would.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/console/frontend.hpp"
+#include "platform/terminal/painter.hpp"
+#include "platform/terminal/speaker_tone.hpp"
+
+namespace pc {
+
+class TerminalFrontend final : public Frontend {
+  public:
+    TerminalFrontend() = default;  // ncurses must run already
+
+    int next_key() override;
+    bool key_waiting() override;
+    void tone_on(unsigned hertz) override { tone_.on(hertz); }
+    void tone_off() override { tone_.off(); }
+    void sleep(unsigned milliseconds) override;
+    void work() override;
+    int key_descriptor() const override;
+    void keys_ready() override;
+
+  private:
+    void show();
+    void wait_for_keys(int timeout_milliseconds);
+    void queue(int curses_key);
+
+    Painter painter_;
+    SpeakerTone tone_;
+    std::deque<int> keys_;
+    std::int64_t last_show_ = 0;  // coarse clock, ms
+    std::int64_t last_key_check_ = 0;
+};
+
+}  // namespace pc
