@@ -12,19 +12,19 @@ namespace sim {
 
 const std::string_view kestrine_usage =
     "  --address=HEX         CI-V address of the board, 80..8F (default 80)\n"
-    "  --rate=BPS            data rate of the board (default 9600)\n"
+    "  --rate=BPS            data rate of the board: 9600, 4800, 2400, 1200 or 300\n"
+    "                        (default 9600)\n"
     "  --mode=AM|NFM|WFM     receiver mode at power-on (default WFM)\n"
     "  --frequency=MHZ       receiver frequency at power-on (default 98.5)\n"
     "  --status-file=FILE    rewritten with the receiver's state after every change\n"
     "  --quiet               no receiver state lines on stderr\n"
     "  --identity=TEXT       identity text of the board (default KST)\n"
-    "  --id-digits=HHHH      the two digit bytes of the identification, hex (default 0100;\n"
-    "                        9A00 gives an invalid digit)\n"
+    "  --identity-digits=HHHH  the two digit bytes of the identification in hex\n"
+    "                        (default 0100; 9A00 gives an invalid digit byte)\n"
     "  --refuse-mode         NG to every set-mode request\n"
     "  --refuse-frequency    NG to every set-frequency request\n"
     "  --no-echo             the bus echo is missing (a cable without the CI-V converter)\n"
-    "  --wrong-echo          every echoed byte comes back with its lowest bit inverted\n"
-    "  (reply delays: the simulator's --delay-reads and --delay-ms)\n";
+    "  --wrong-echo          every echoed byte comes back with its lowest bit inverted\n";
 
 namespace {
 
@@ -110,16 +110,16 @@ bool read_board(const Options& options, instruments::KestrineSettings& settings,
     }
     const long rate = options.number("rate", 9600, error);
     if (!error.empty()) return false;
-    if (rate <= 0) {
-        error = "--rate: bits per second, e.g. 9600";
+    if (rate != 9600 && rate != 4800 && rate != 2400 && rate != 1200 && rate != 300) {
+        error = "--rate: 9600, 4800, 2400, 1200 or 300";
         return false;
     }
     settings.bits_per_second = static_cast<std::uint32_t>(rate);
     if (const auto text = options.value("identity")) settings.identity = *text;
-    if (const auto text = options.value("id-digits")) {
+    if (const auto text = options.value("identity-digits")) {
         const auto value = hex(*text);
         if (!value || text->size() != 4) {
-            error = "--id-digits: four hexadecimal digits, e.g. 0100";
+            error = "--identity-digits: four hexadecimal digits, e.g. 0100";
             return false;
         }
         settings.identity_digits = {static_cast<std::uint8_t>(*value >> 8),
