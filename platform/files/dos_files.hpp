@@ -3,13 +3,15 @@
 // The file-name dialog upper-cases what the user typed, as DOS did. So that such names work on
 // a case-sensitive file system, a name is mapped before it is opened: "\" is taken as "/", and
 // each path component that exists under another case is used as it exists ("DATA.TXT" reaches
-// an existing data.txt). A file that does not exist is created under the name given.
+// an existing data.txt; where several match, the exact name, else the first in name order).
+// A file that does not exist is created under the name given.
 //
 // Interface summary:
 //   map_dos_name(name)     the host path a DOS-style name reaches
 //   fopen(name, mode)      std::fopen of the mapped name; "t" in the mode means text (as on
 //                          the host); the stream is registered so that the orderly end on a
-//                          signal flushes and closes it
+//                          signal flushes and closes it (close_all_files is a shutdown step
+//                          from the first fopen on)
 //   fclose(stream)         closes and unregisters; returns std::fclose's result
 //   close_all_files()      flushes and closes every registered stream (shutdown step)
 #pragma once

@@ -1,0 +1,103 @@
+#include "platform/files/dos_files.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/session.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entry of `dir` that `component` names, whatever its case: the exact name when it exists,
+// else the first match in name order; empty when there is none.
+std::string existing_entry(const fs::path& dir, const std::string& component) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(dir / component, error))) return component;
+    std::string found;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (same_ignoring_case(name, component) && (found.empty() || name < found)) found = name;
+    }
+    return found;
+}
+
+std::vector<std::string> components(std::string_view name) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            if (!part.empty()) parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    return parts;
+}
+
+std::vector<std::FILE*>& open_streams() {
+    static std::vector<std::FILE*> streams;
+    return streams;
+}
+
+}  // namespace
+
+std::string map_dos_name(std::string_view name) {
+    const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
+    fs::path mapped = absolute ? fs::path("/") : fs::path();
+    bool exists = true;  // once a component is missing, the rest is new and taken as given
+    for (const std::string& part : components(name)) {
+        std::string chosen = part;
+        if (exists && part != "." && part != "..") {
+            chosen = existing_entry(mapped.empty() ? fs::path(".") : mapped, part);
+            if (chosen.empty()) {
+                exists = false;
+                chosen = part;
+            }
+        }
+        mapped /= chosen;
+    }
+    return mapped.string();
+}
+
+std::FILE* fopen(const char* name, const char* mode) {
+    std::string host_mode;
+    for (const char* m = mode; *m != '\0'; ++m) {
+        if (*m != 't') host_mode += *m;  // text is the host's only mode
+    }
+    std::FILE* stream = std::fopen(map_dos_name(name).c_str(), host_mode.c_str());
+    if (stream == nullptr) return nullptr;
+    at_shutdown(close_all_files);
+    open_streams().push_back(stream);
+    return stream;
+}
+
+int fclose(std::FILE* stream) {
+    if (stream == nullptr) return EOF;
+    auto& streams = open_streams();
+    streams.erase(std::remove(streams.begin(), streams.end(), stream), streams.end());
+    return std::fclose(stream);
+}
+
+void close_all_files() {
+    std::vector<std::FILE*> streams;
+    streams.swap(open_streams());
+    for (std::FILE* stream : streams) {
+        std::fflush(stream);
+        std::fclose(stream);
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,115 @@
+// DOS-style names on a case-sensitive file system, and the output streams they open.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/files/dos_files.hpp"
+#include "platform/session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory that is the working directory while the test runs, with a few files.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "halvern-files-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        previous_ = fs::current_path();
+        fs::current_path(root_);
+        for (const char* dir : {"Sub/Inner", "MiXeD"}) fs::create_directories(dir);
+        for (const char* file : {"data.txt", "Sub/Inner/freq.dat", "MiXeD/x.TXT", "Notes.txt",
+                                 "notes.TXT", "NOTES.TXT"}) {
+            write(file, "old\n");
+        }
+    }
+    void TearDown() override {
+        pc::close_all_files();
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+    static void write(const fs::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path root_;
+    fs::path previous_;
+};
+
+TEST_F(FilesTest, NamesReachExistingComponentsWhateverTheirCase) {
+    struct Case {
+        const char* typed;
+        const char* reached;
+    };
+    constexpr std::array<Case, 13> cases = {{
+        {"DATA.TXT", "data.txt"},
+        {"data.txt", "data.txt"},
+        {"Data.Txt", "data.txt"},
+        {"SUB\\INNER\\FREQ.DAT", "Sub/Inner/freq.dat"},
+        {"sub/inner/FREQ.DAT", "Sub/Inner/freq.dat"},
+        {"MIXED\\X.TXT", "MiXeD/x.TXT"},
+        {"SUB\\\\INNER\\FREQ.DAT", "Sub/Inner/freq.dat"},
+        {".\\DATA.TXT", "./data.txt"},
+        {"SUB\\..\\DATA.TXT", "Sub/../data.txt"},
+        {"notes.TXT", "notes.TXT"},  // the exact name wins
+        {"Notes.TXT", "NOTES.TXT"},  // else the first in name order
+        {"NEW.TXT", "NEW.TXT"},
+        {"SUB\\NEWDIR\\DATA.TXT", "Sub/NEWDIR/DATA.TXT"},
+    }};
+    for (const auto& c : cases) EXPECT_EQ(pc::map_dos_name(c.typed), c.reached) << c.typed;
+}
+
+TEST_F(FilesTest, AbsoluteNamesAreMappedFromTheRoot) {
+    std::string upper = (root_ / "SUB\\INNER\\FREQ.DAT").string();
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    EXPECT_EQ(pc::map_dos_name(upper), (root_ / "Sub/Inner/freq.dat").string());
+    std::string backslashed = (root_ / "SUB/INNER/NEW.DAT").string();
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    EXPECT_EQ(pc::map_dos_name(backslashed), (root_ / "Sub/Inner/NEW.DAT").string());
+}
+
+TEST_F(FilesTest, AppendTextModeAddsLinesToTheExistingFile) {
+    std::FILE* f = pc::fopen("DATA.TXT", "at");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%s\n", "\"0145.500000\",0007");
+    EXPECT_EQ(pc::fclose(f), 0);
+    EXPECT_EQ(read("data.txt"), "old\n\"0145.500000\",0007\n");
+    EXPECT_FALSE(fs::exists("DATA.TXT"));
+}
+
+TEST_F(FilesTest, AFileThatDoesNotExistIsCreatedUnderTheNameGiven) {
+    std::FILE* f = pc::fopen("SUB\\INNER\\MEMORY.TXT", "at");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%s\n", "1,2");
+    pc::fclose(f);
+    EXPECT_EQ(read("Sub/Inner/MEMORY.TXT"), "1,2\n");
+}
+
+TEST_F(FilesTest, NamesThatCannotBeOpenedGiveNoStream) {
+    for (const char* name : {"NODIR\\FREQ.DAT", "SUB", ""}) {
+        EXPECT_EQ(pc::fopen(name, "at"), nullptr) << name;
+    }
+}
+
+TEST_F(FilesTest, TheOrderlyEndFlushesAndClosesOpenFiles) {
+    std::FILE* f = pc::fopen("FREQ.DAT", "at");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%s\n", "\"0145.500000\",0001");
+    std::fprintf(f, "%s\n", "\"0433.920000\",0002");
+    pc::run_shutdown();  // as on SIGTERM
+    EXPECT_EQ(read("FREQ.DAT"), "\"0145.500000\",0001\n\"0433.920000\",0002\n");
+}
+
+}  // namespace
