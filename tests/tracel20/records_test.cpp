@@ -1,0 +1,142 @@
+// The texts TRACEL20 writes: downloaded records, log lines and their time stamps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "tools/TRACEL20/records.hpp"
+#include "tools/TRACEL20/time_stamp.hpp"
+
+namespace {
+
+using Bytes5 = std::array<std::uint8_t, 5>;
+using Bytes3 = std::array<std::uint8_t, 3>;
+
+std::string record(const Bytes5& frequency, const Bytes3& count) {
+    tracel20::Text text{};
+    text.fill('#');
+    tracel20::start_record(text, frequency);
+    tracel20::finish_record(text, count);
+    return text.data();
+}
+
+std::tm local_time(int year, int month, int day, int hour, int minute, int second, int weekday) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_wday = weekday;
+    return t;
+}
+
+std::string stamp(const std::tm& t) {
+    std::array<char, tracel20::time_stamp_length + 1> text{};
+    *tracel20::put_time_stamp(text.data(), t) = '\0';
+    return text.data();
+}
+
+struct RecordCase {
+    Bytes5 frequency;
+    Bytes3 count;
+    const char* expected;
+};
+
+class MemoryRecord : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(MemoryRecord, IsNineteenCharactersWithLeadingZeros) {
+    const RecordCase& c = GetParam();
+    const std::string text = record(c.frequency, c.count);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(text.size(), tracel20::record_length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, MemoryRecord,
+    testing::Values(
+        RecordCase{{0x00, 0x00, 0x52, 0x46, 0x01}, {0x00, 0x01, 0x27}, "\"0146.520000\",00127"},
+        // Reply order is least significant pair first.
+        RecordCase{{0x90, 0x78, 0x56, 0x34, 0x12}, {0x00, 0x00, 0x01}, "\"1234.567890\",00001"},
+        // The count's top digit is never written.
+        RecordCase{{0x00, 0x00, 0x00, 0x00, 0x00}, {0x91, 0x23, 0x45}, "\"0000.000000\",12345"},
+        RecordCase{{0x00, 0x00, 0x00, 0x00, 0x00}, {0x10, 0x00, 0x00}, "\"0000.000000\",00000"},
+        RecordCase{{0x99, 0x99, 0x99, 0x99, 0x99}, {0x09, 0x99, 0x99}, "\"9999.999999\",99999"}));
+
+TEST(LogLine, FrequencyUnitAndTimeStamp) {
+    tracel20::Text text{};
+    const Bytes5 frequency{0x00, 0x50, 0x62, 0x51, 0x01};
+    tracel20::log_line(text, frequency, local_time(2002, 3, 2, 14, 5, 9, 6));
+    EXPECT_STREQ(text.data(), "0151.625000 MHz     Sat Mar 02 14:05:09 2002");
+    EXPECT_EQ(std::string(text.data()).size(), tracel20::log_line_length);
+}
+
+struct StampCase {
+    std::tm time;
+    const char* expected;
+};
+
+class TimeStamp : public testing::TestWithParam<StampCase> {};
+
+TEST_P(TimeStamp, EnglishNamesAndTwoDigitFields) {
+    EXPECT_EQ(stamp(GetParam().time), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, TimeStamp,
+    testing::Values(StampCase{local_time(2002, 3, 2, 14, 5, 9, 6), "Sat Mar 02 14:05:09 2002"},
+                    StampCase{local_time(2024, 2, 29, 0, 0, 0, 4), "Thu Feb 29 00:00:00 2024"},
+                    StampCase{local_time(1999, 12, 31, 23, 59, 59, 5), "Fri Dec 31 23:59:59 1999"},
+                    StampCase{local_time(2030, 1, 6, 7, 8, 9, 0), "Sun Jan 06 07:08:09 2030"}));
+
+// The calendar time through the C library's conversion, as logging takes it.
+TEST(TimeStamp, FromCalendarTimeInTheLocalZone) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    const std::time_t lt = 1015077909;  // 2002-03-02 14:05:09 UTC
+    std::tm local{};
+    ::localtime_r(&lt, &local);
+    EXPECT_EQ(stamp(local), "Sat Mar 02 14:05:09 2002");
+    if (old) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
+// A German locale in the environment changes the C library's names, not the log's.
+TEST(TimeStamp, StaysEnglishUnderAnotherLocale) {
+    const auto dir = std::filesystem::temp_directory_path() / "tracel20-locale";
+    std::filesystem::create_directories(dir);
+    const std::string build =
+        "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE here";
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const bool german = std::setlocale(LC_ALL, "") != nullptr;
+
+    const std::tm t = local_time(2002, 3, 2, 14, 5, 9, 6);
+    std::array<char, 64> library{};
+    std::strftime(library.data(), library.size(), "%a %b", &t);
+    const std::string ours = stamp(t);
+
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
+    if (!german) GTEST_SKIP() << "the de_DE locale could not be selected";
+
+    ASSERT_STRNE(library.data(), "Sat Mar");  // the locale really is in force
+    EXPECT_EQ(ours, "Sat Mar 02 14:05:09 2002");
+}
+
+}  // namespace
