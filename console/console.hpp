@@ -2,9 +2,11 @@
 // their dialogs, and the program's start, main loop and exit.
 //
 // Interface summary:
-//   settings            base, rate, address, filename, mode and the frequency digits, set to the
-//                       profile's defaults by main()
-//   drawing helpers     write_at, write_title, write_prompt, centred_column
+//   settings            base, rate, address, filename, mode and the frequency digits
+//                       (settings.hpp), set to the profile's defaults by set_defaults(), which
+//                       main() calls first
+//   drawing helpers     write_at, write_text, write_title, write_prompt, centred_column,
+//                       column_of
 //   screens, dialogs    display_dialog ... select_filename, confirm_download
 //   main()              start-up, main loop, exit, for the profile in use
 //   use_profile(p)      the profile (and its serial variant) the shell works from
@@ -16,28 +18,31 @@
 #include <string_view>
 
 #include "console/profile.hpp"
+#include "console/settings.hpp"
 #include "serial/serial.hpp"
 
 namespace halvern {
-
-// Program-wide settings.
-extern std::int16_t base;
-extern std::int16_t rate;
-extern std::uint8_t address;
-extern std::array<char, 81> filename;
-extern std::uint8_t mode;
-extern std::uint8_t freq_1g, freq_100m, freq_10m, freq_1m, freq_100k, freq_10k, freq_1k, freq_100;
 
 extern const Profile* profile;
 
 // Writes a text at a position of the current window in a colour, on the current background.
 void write_at(int column, int row, int colour, std::string_view text);
+// A profile text in a colour; its column `centred` follows the centring rule in a window
+// `width` columns wide.
+void write_text(const Text& text, int colour, int width = 40);
 // A dialog title on row 2 of the dialog box: yellow on black; leaves the background red.
 void write_title(int column, std::string_view title);
 // The prompt line of the dialog box: white, column 2, row 13.
 void write_prompt(std::string_view text);
 // The centring rule: the column of a text of `length` characters in a window `width` wide.
-constexpr int centred_column(int width, int length) { return (width - length) / 2 + 1; }
+constexpr int centred_column(int width, int length) {
+    return (width - length) / 2 + 1;
+}
+// The column a profile text starts at in a window `width` wide.
+constexpr int column_of(const Text& text, int width = 40) {
+    return text.column == centred ? centred_column(width, static_cast<int>(text.text.size()))
+                                  : text.column;
+}
 
 std::int16_t display_dialog();
 std::int16_t display_title();

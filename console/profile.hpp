@@ -1,4 +1,11 @@
 // A tool's program profile: everything the shared shell shows and offers, as constant data.
+//
+// Interface summary:
+//   Text         a text at a box position; column `centred` places it by the centring rule
+//   MenuEntry    one main-menu entry: its text, its action, whether it is the exit confirmation
+//   Panel        one status-bar panel: columns, caption and which value it shows
+//   Defaults     the settings' values at every program start
+//   Profile      the whole profile, with the tool's serial variant
 #pragma once
 
 #include <array>
@@ -9,6 +16,9 @@
 #include "serial/serial.hpp"
 
 namespace halvern {
+
+// The column of a text placed by the centring rule.
+constexpr int centred = 0;
 
 // A text at a position (column, row) relative to the window it is drawn in.
 struct Text {
@@ -45,11 +55,12 @@ struct Defaults {
 
 struct Profile {
     // Title box.
-    std::string_view product;                 // row 4, centred
-    std::span<const Text> title_lines;        // description and version lines
-    std::span<const std::string_view> notice; // maker's notice from row 10, each centred
-    // Header bar.
-    std::string_view header;
+    std::string_view product;                  // row 4, centred
+    std::span<const Text> title_lines;         // description and version lines
+    std::span<const std::string_view> notice;  // maker's notice from row 10, each centred
+    // Header bar, and the footer line where the tool has one.
+    std::string_view header;  // centred
+    std::string_view footer;  // centred
     // Main menu and status bar.
     int menu_row;
     std::span<const MenuEntry> menu;
@@ -57,7 +68,7 @@ struct Profile {
     // Dialogs.
     std::span<const Text> communication_error_lines;
     bool communication_error_beeps;
-    Text complete_title;              // row ignored: titles stand on row 2
+    Text complete_title;  // row ignored: titles stand on row 2
     std::string_view filename_prompt;
     std::string_view address_title;
     std::uint8_t address_base;

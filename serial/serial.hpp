@@ -60,10 +60,18 @@ struct Position {
     std::uint8_t a = 0;
     std::uint8_t b = 0;
 };
-constexpr Position is(std::uint8_t value) { return {Position::Kind::byte, value}; }
-constexpr Position is_address() { return {Position::Kind::address}; }  // the setting `address`
-constexpr Position packed_byte() { return {Position::Kind::packed}; }  // both halves 0..9
-constexpr Position digit() { return {Position::Kind::digit}; }         // '0'..'9'
+constexpr Position is(std::uint8_t value) {
+    return {Position::Kind::byte, value};
+}
+constexpr Position is_address() {
+    return {Position::Kind::address};
+}  // the setting `address`
+constexpr Position packed_byte() {
+    return {Position::Kind::packed};
+}  // both halves 0..9
+constexpr Position digit() {
+    return {Position::Kind::digit};
+}  // '0'..'9'
 constexpr Position either(char a, char b) {
     return {Position::Kind::either, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
 }
@@ -74,9 +82,15 @@ bool position_matches(int index, Position expected);
 bool reply_matches(std::span<const Position> layout);
 
 // Packed decimal: the two digits of a byte as characters.
-constexpr char high_digit(std::uint8_t byte) { return static_cast<char>('0' + (byte >> 4)); }
-constexpr char low_digit(std::uint8_t byte) { return static_cast<char>('0' + (byte & 0x0F)); }
-constexpr bool is_packed(std::uint8_t byte) { return (byte >> 4) <= 9 && (byte & 0x0F) <= 9; }
+constexpr char high_digit(std::uint8_t byte) {
+    return static_cast<char>('0' + (byte >> 4));
+}
+constexpr char low_digit(std::uint8_t byte) {
+    return static_cast<char>('0' + (byte & 0x0F));
+}
+constexpr bool is_packed(std::uint8_t byte) {
+    return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+}
 
 // The retry rule.
 enum class Verdict : std::int8_t { good, bad, refused };

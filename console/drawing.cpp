@@ -1,0 +1,28 @@
+// Drawing helpers: texts at window positions, dialog titles, the prompt line.
+#include "console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
+
+namespace halvern {
+
+void write_at(int column, int row, int colour, std::string_view text) {
+    pc::gotoxy(column, row);
+    pc::textcolor(colour);
+    if (!text.empty()) pc::cprintf("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+void write_text(const Text& text, int colour, int width) {
+    write_at(column_of(text, width), text.row, colour, text.text);
+}
+
+void write_title(int column, std::string_view title) {
+    pc::textbackground(pc::BLACK);
+    write_at(column, 2, pc::YELLOW, title);
+    pc::textbackground(pc::RED);
+}
+
+void write_prompt(std::string_view text) {
+    write_at(2, 13, pc::WHITE, text);
+}
+
+}  // namespace halvern

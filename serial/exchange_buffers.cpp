@@ -1,0 +1,11 @@
+// The two exchange buffers and the program's serial variant.
+#include "serial/serial.hpp"
+
+namespace halvern {
+
+const Variant* variant = nullptr;
+
+std::array<std::uint8_t, 32> command{};
+std::array<std::uint8_t, 32> response{};
+
+}  // namespace halvern

@@ -1,0 +1,35 @@
+// Programs the UART at `base`: the variant's data rate, 8 data bits, no parity, 1 stop bit,
+// no interrupts, modem lines low. The order of the register writes is the chip's protocol.
+#include "console/settings.hpp"
+#include "platform/uart/uart.hpp"
+#include "serial/rate_divisors.hpp"
+#include "serial/serial.hpp"
+
+namespace halvern {
+
+namespace {
+
+std::uint16_t divisor() {
+    if (variant->fixed_divisor != 0) return variant->fixed_divisor;
+    // `rate` only ever holds a table index; anything else keeps the first entry's rate.
+    if (rate < 0 || rate >= static_cast<std::int16_t>(rate_divisors.size())) {
+        return rate_divisors[0];
+    }
+    return rate_divisors[static_cast<std::size_t>(rate)];
+}
+
+}  // namespace
+
+std::int16_t initialize_port() {
+    const auto port = static_cast<std::uint16_t>(base);
+    const std::uint16_t latch = divisor();
+    pc::outportb(port + 3, 0x83);  // divisor latch access, 8N1
+    pc::outportb(port + 0, static_cast<std::uint8_t>(latch & 0xFF));
+    pc::outportb(port + 1, static_cast<std::uint8_t>(latch >> 8));
+    pc::outportb(port + 3, 0x03);  // 8N1, divisor latch closed
+    pc::outportb(port + 1, 0x00);  // no interrupts
+    pc::outportb(port + 4, 0x00);  // DTR, RTS, OUT1, OUT2 low, no loop-back
+    return 0;
+}
+
+}  // namespace halvern

@@ -1,0 +1,32 @@
+// Position-by-position checks of `response` against an expected layout.
+#include "console/settings.hpp"
+#include "serial/serial.hpp"
+
+namespace halvern {
+
+bool position_matches(int index, Position expected) {
+    if (index < 0 || index >= static_cast<int>(response.size())) return false;
+    const std::uint8_t byte = response[static_cast<std::size_t>(index)];
+    switch (expected.kind) {
+        case Position::Kind::byte:
+            return byte == expected.a;
+        case Position::Kind::address:
+            return byte == address;
+        case Position::Kind::packed:
+            return is_packed(byte);
+        case Position::Kind::digit:
+            return byte >= '0' && byte <= '9';
+        case Position::Kind::either:
+            return byte == expected.a || byte == expected.b;
+    }
+    return false;
+}
+
+bool reply_matches(std::span<const Position> layout) {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (!position_matches(static_cast<int>(i), layout[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace halvern

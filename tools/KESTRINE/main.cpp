@@ -1,0 +1,6 @@
+#include "console/console.hpp"
+#include "tools/KESTRINE/profile.hpp"
+
+int main() {
+    return halvern::start(kestrine::profile);
+}

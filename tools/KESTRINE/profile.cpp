@@ -1,0 +1,79 @@
+// KESTRINE: the receiver test tool behind a Kestrine CI-V board, address 80..8F; every byte
+// sent comes back as the bus's echo.
+#include "tools/KESTRINE/profile.hpp"
+
+#include <array>
+
+#include "console/console.hpp"
+#include "tools/KESTRINE/actions.hpp"
+
+namespace kestrine {
+
+namespace {
+
+using halvern::centred;
+using halvern::Panel;
+using halvern::Text;
+using halvern::Value;
+
+constexpr std::array title_lines{
+    Text{centred, 6, "CI-V Interface Test Software"},
+    Text{centred, 8, "Version 1.0"},
+};
+constexpr std::array<std::string_view, 1> notice{"Copyright (c) HALVERN, Inc."};
+constexpr std::array menu{
+    halvern::MenuEntry{"<1>  Select Serial Port", halvern::select_port},
+    halvern::MenuEntry{"<2>  Select Data Rate", halvern::select_rate},
+    halvern::MenuEntry{"<3>  Select CI-V Address", halvern::select_address},
+    halvern::MenuEntry{"<4>  Select Mode", select_mode},
+    halvern::MenuEntry{"<5>  Select Frequency", select_frequency},
+    halvern::MenuEntry{"<6>  Exit to DOS", halvern::exit_to_DOS, true},
+};
+constexpr std::array panels{
+    Panel{1, 15, "Serial Port", 3, Value::port, 6},
+    Panel{17, 35, "Data Rate (bps)", 3, Value::rate, 8},
+    Panel{37, 52, "CI-V Address", 3, Value::address, 8},
+    Panel{54, 61, "Mode", 3, Value::mode, 3},
+    Panel{63, 80, "Frequency (MHz)", 2, Value::frequency, 4},
+};
+constexpr std::array communication_error_lines{
+    Text{centred, 5, "Unable to communicate."},
+    Text{centred, 7, "Check serial port, data rate,"},
+    Text{centred, 8, "CI-V address, and cables."},
+};
+
+}  // namespace
+
+constexpr halvern::Variant variant{
+    .frame = halvern::Frame::binary,
+    .fixed_divisor = 0,
+    .poll_limit = 30'000,
+    .esc_cancel = false,
+    .echo_check = true,
+    .attempts = 3,
+};
+
+constexpr halvern::Profile profile{
+    .product = "Kestrine(tm)",
+    .title_lines = title_lines,
+    .notice = notice,
+    .header = "Kestrine(tm) CI-V Interface Test Software, Ver 1.0",
+    .footer = {},
+    .menu_row = 7,
+    .menu = menu,
+    .panels = panels,
+    .communication_error_lines = communication_error_lines,
+    .communication_error_beeps = false,
+    .complete_title = {},
+    .filename_prompt = {},
+    .address_title = " SELECT CI-V ADDRESS ",
+    .address_base = 0x80,
+    .defaults = {.rate = 0,
+                 .address = 0x80,
+                 .filename = {},
+                 .mode = 5,
+                 .frequency = {0, 1, 6, 2, 5, 5, 0, 0}},
+    .variant = &variant,
+};
+
+}  // namespace kestrine

@@ -1,0 +1,11 @@
+// KESTRINE's program profile and serial variant.
+#pragma once
+
+#include "console/profile.hpp"
+
+namespace kestrine {
+
+extern const halvern::Variant variant;
+extern const halvern::Profile profile;
+
+}  // namespace kestrine

@@ -1,0 +1,11 @@
+// MARDOCK's program profile and serial variant.
+#pragma once
+
+#include "console/profile.hpp"
+
+namespace mardock {
+
+extern const halvern::Variant variant;
+extern const halvern::Profile profile;
+
+}  // namespace mardock

@@ -1,0 +1,73 @@
+// RIVDL_20: the Rivelon's memory download tool, ASCII lines at a fixed 19,200 bps.
+#include "tools/RIVDL_20/profile.hpp"
+
+#include <array>
+
+#include "console/console.hpp"
+#include "tools/RIVDL_20/actions.hpp"
+
+namespace rivdl_20 {
+
+namespace {
+
+using halvern::centred;
+using halvern::Panel;
+using halvern::Text;
+using halvern::Value;
+
+// Three of this tool's texts stand one column left of centre.
+constexpr std::array title_lines{
+    Text{8, 6, "Memory Download Software"},
+    Text{centred, 8, "Version 2.0"},
+};
+constexpr std::array<std::string_view, 2> notice{"Copyright (c) HALVERN, Inc.",
+                                                 "All rights reserved."};
+constexpr std::array menu{
+    halvern::MenuEntry{"<1>  Select Serial Port", halvern::select_port},
+    halvern::MenuEntry{"<2>  Select Output Filename", halvern::select_filename},
+    halvern::MenuEntry{"<3>  Download Memory Data", download_data},
+    halvern::MenuEntry{"<4>  Exit to DOS", halvern::exit_to_dos, true},
+};
+constexpr std::array panels{
+    Panel{1, 15, "Serial Port:", 2, Value::port, 2},
+    Panel{17, 35, "Data Rate (bps):", 2, Value::fixed, 2, "19,200"},
+    Panel{37, 80, "Output Data Filename:", 2, Value::filename, 2},
+};
+constexpr std::array communication_error_lines{
+    Text{centred, 5, "Unable to communicate."},
+    Text{centred, 7, "Check serial port and cable."},
+    Text{7, 10, "Rivelon(tm) INTERFACE TYPE"},
+    Text{centred, 11, "must be set for REMOTE CONTROL."},
+};
+
+}  // namespace
+
+constexpr halvern::Variant variant{
+    .frame = halvern::Frame::ascii,
+    .fixed_divisor = 6,
+    .poll_limit = 500'000,
+    .esc_cancel = false,
+    .echo_check = false,
+    .attempts = 10,
+};
+
+constexpr halvern::Profile profile{
+    .product = "Rivelon(tm)",
+    .title_lines = title_lines,
+    .notice = notice,
+    .header = "Rivelon(tm) Memory Download Software, Ver 2.0",
+    .footer = {},
+    .menu_row = 7,
+    .menu = menu,
+    .panels = panels,
+    .communication_error_lines = communication_error_lines,
+    .communication_error_beeps = true,
+    .complete_title = {9, 2, " DOWNLOAD MEMORY DATA "},
+    .filename_prompt = "Press <RETURN> when complete...",
+    .address_title = {},
+    .address_base = 0,
+    .defaults = {.filename = "MEMORY.TXT"},
+    .variant = &variant,
+};
+
+}  // namespace rivdl_20

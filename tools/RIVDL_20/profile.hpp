@@ -1,0 +1,11 @@
+// RIVDL_20's program profile and serial variant.
+#pragma once
+
+#include "console/profile.hpp"
+
+namespace rivdl_20 {
+
+extern const halvern::Variant variant;
+extern const halvern::Profile profile;
+
+}  // namespace rivdl_20

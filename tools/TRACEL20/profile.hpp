@@ -1,0 +1,11 @@
+// TRACEL20's program profile and serial variant.
+#pragma once
+
+#include "console/profile.hpp"
+
+namespace tracel20 {
+
+extern const halvern::Variant variant;
+extern const halvern::Profile profile;
+
+}  // namespace tracel20
