@@ -9,7 +9,8 @@
 //   textcolor(c), textbackground(c)
 //   cprintf(fmt, ...), cputs(s)    write at the cursor; wrap at the window's right edge, scroll
 //                                  the window at its bottom; "\n" one row down (no return),
-//                                  "\r" to column 1
+//                                  "\r" to column 1, "\b" one column back within the
+//                                  window, "\a" paints nothing
 //   _setcursortype(NOCURSOR | SOLIDCURSOR | NORMALCURSOR)
 //   getch()                        waits for one key code, no echo (DOS codes, see keys.hpp)
 //   kbhit()                        non-zero when a key code waits; never waits

@@ -27,29 +27,35 @@ Painter::Painter() {
 
 void Painter::resized() {
     stale_ = true;
+    message_shown_ = false;
     clearok(curscr, TRUE);
 }
 
 void Painter::show(const Screen& screen) {
     if (current(screen)) return;
+    shown_ = screen.generation;
     if (!large_enough()) {
         show_size_message();
-    } else {
-        if (stale_) erase();
-        draw_cells(screen);
-        move(screen.cursor_row - 1, screen.cursor_column - 1);
-        set_cursor(screen.cursor);
+        return;
     }
+    if (stale_) erase();
+    draw_cells(screen);
+    move(screen.cursor_row - 1, screen.cursor_column - 1);
+    set_cursor(screen.cursor);
     refresh();
     stale_ = false;
-    shown_ = screen.generation;
+    message_shown_ = false;
 }
 
+// Instead of a broken screen; the cells are drawn whole once the terminal is large enough.
 void Painter::show_size_message() {
+    stale_ = true;
+    if (message_shown_) return;
     erase();
     set_cursor(Cursor::hidden);
     mvaddstr(0, 0, size_message);
-    stale_ = true;  // the screen is drawn whole once the terminal is large enough again
+    refresh();
+    message_shown_ = true;
 }
 
 void Painter::draw_cells(const Screen& screen) {

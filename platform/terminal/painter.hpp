@@ -38,6 +38,7 @@ class Painter {
     bool colours_ = false;
     bool sixteen_ = false;  // the terminal has bright colours of its own
     bool stale_ = true;     // drawn anew at the next show
+    bool message_shown_ = false;
     std::uint64_t shown_ = 0;
     int cursor_visibility_ = -1;
 };

@@ -88,8 +88,7 @@ void TerminalFrontend::wait_for_keys(int timeout_milliseconds) {
     const int ready = ::poll(&input, 1, timeout_milliseconds);
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
     safe_point();
-    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (input.revents & POLLIN) == 0) {
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         mark_signal_pending(SIGHUP);  // the terminal is gone: nobody can press a key again
         safe_point();
     }

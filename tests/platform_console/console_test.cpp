@@ -130,6 +130,9 @@ TEST_F(ConsoleTest, LineFeedMovesDownWithoutReturningAndScrollsAtTheBottom) {
     EXPECT_EQ(wherey(), 3);
     cputs("\rX");
     EXPECT_EQ(text(1, 3, 1), "X");
+    cputs("\r\bab\bc\a");  // back, but not past the left edge; the bell paints nothing
+    EXPECT_EQ(text(1, 3, 3), "ac ");
+    EXPECT_EQ(wherex(), 3);
 }
 
 // A scrolling log area written line by line with "\n\r": once full, the newest line sits on
