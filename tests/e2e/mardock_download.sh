@@ -6,7 +6,7 @@
 # Usage: mardock_download.sh BIN_DIR
 set -uo pipefail
 
-bin=${1:?usage: mardock_download.sh BIN_DIR}
+bin=$(cd "${1:?usage: mardock_download.sh BIN_DIR}" && pwd) || exit 1
 command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
 for program in MARDOCK halvern-sim; do
   [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
