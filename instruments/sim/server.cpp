@@ -127,6 +127,7 @@ void Server::deliver_due(Nanos at) {
         ToLine out{*this, next.at};
         instrument_.receive(next.byte, out);
         if (instrument_.unplugged()) {
+            write_due(at);  // what answered the bytes before still goes out
             unplug("--unplug-after");
             return;
         }
