@@ -100,11 +100,11 @@ struct RivelonFault {
         text,         // `text` instead of the reply (a CR is not added)
     };
     Kind kind;
-    std::string target;             // "" every reply; "ID"; a code ("MF"); a code and number
+    std::string target = {};        // "" every reply; "ID"; a code ("MF"); a code and number
                                     // ("MH03005"): the replies to the commands it starts
     std::uint32_t times = 0;        // how many of those replies it spoils; 0 all of them
     std::uint32_t delay_reads = 0;  // Kind::delay
-    std::string text;               // Kind::text
+    std::string text = {};          // Kind::text
 };
 
 std::uint8_t weekday(unsigned day, unsigned month, unsigned year);
