@@ -106,8 +106,14 @@ void Tracelle::answer_memory(std::uint8_t sub, Output& out) {
 
 void Tracelle::answer_current(Output& out) {
     if (heard) heard({TracelleReply::current, -1, current_requests_});
-    const std::uint64_t hz = current_frequency();
     ++current_requests_;
+    if (settings_.refuse_current == TracelleSettings::always ||
+        refused_current_ < settings_.refuse_current) {
+        ++refused_current_;
+        return refuse(out, delay(TracelleReply::current));
+    }
+    const std::uint64_t hz = current_frequency();
+    ++current_answers_;
     send({read_frequency}, tracelle_frequency_bytes(hz), TracelleReply::current, out);
 }
 
@@ -115,7 +121,7 @@ std::uint64_t Tracelle::current_frequency() {
     const auto& sequence = settings_.log_sequence;
     if (!sequence.empty()) {
         const auto last = static_cast<long>(sequence.size()) - 1;
-        return sequence[static_cast<std::size_t>(std::min(current_requests_, last))];
+        return sequence[static_cast<std::size_t>(std::min(current_answers_, last))];
     }
     // A new channel every dwell time, picked by a small hash of the time slot.
     auto slot = static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start_) / dwell);

@@ -53,13 +53,14 @@ struct TracelleSettings {
     std::vector<TracelleMemory> memories;
     std::string identity = "TRL";  // three characters
     std::array<std::uint8_t, 2> identity_digits{0x20, 0x01};
-    // The current frequency, one value per request, the last repeating. Empty: it wanders
+    // The current frequency, one value per answered request, the last repeating. Empty: it wanders
     // among a few channels over real time.
     std::vector<std::uint64_t> log_sequence;
 
     // Faults of the recorder's own replies.
     std::optional<int> refuse_from;  // NG for this memory and every one after it
     int refuse_zero = 0;             // NG for the first n requests of memory 0000 (always: -1)
+    int refuse_current = 0;          // NG for the first n current-frequency requests (always: -1)
     // Replies of each kind (TracelleReply) with an invalid packed-decimal byte (always: -1).
     std::array<int, tracelle_reply_kinds> bad_digits{};
     // Status reads before the first byte of each reply of a kind (its refusals included).
@@ -98,7 +99,9 @@ class Tracelle final : public Instrument {
     FrameReader reader_;
     bool wrong_rate_ = false;
     long current_requests_ = 0;
+    long current_answers_ = 0;  // the place in the log sequence
     int zero_requests_ = 0;
+    int refused_current_ = 0;
     std::array<int, tracelle_reply_kinds> spoiled_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
