@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,13 @@ namespace {
 using Nanoseconds = std::int64_t;
 
 constexpr Nanoseconds read_cost = static_cast<Nanoseconds>(status_read_nanoseconds);
-constexpr Nanoseconds wait_slice = 1'000'000;    // one poll() at most
+// A wait blocks in slices of 1 ms; a long silence lengthens them up to 4 ms, since every wake-up
+// costs CPU (about 30 us on a virtual machine) and a byte or key ends a slice at once anyway.
+constexpr Nanoseconds first_slice = 1'000'000;
+constexpr Nanoseconds longest_slice = 4'000'000;
+// Empty status reads between two looks at the clock, so that a pause is seen to within a few
+// microseconds of polling without a clock read per status read.
+constexpr int reads_per_clock_look = 64;
 constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
 constexpr std::uint32_t fallback_bps = 9600;     // before the program sets a speed
 constexpr std::size_t read_chunk = 4096;
@@ -55,6 +62,8 @@ struct DeviceBackend::State {
     std::uint8_t last = 0;
     std::optional<std::uint8_t> holding;  // a byte the tty did not take yet
     Nanoseconds bank = 0;                 // real time that empty status reads may still spend
+    Nanoseconds slice = first_slice;
+    int unclocked_reads = 0;
     std::optional<Nanoseconds> last_access;
 
     ~State() { close_line(); }
@@ -156,6 +165,7 @@ void DeviceBackend::State::wait_step() {
     const Nanoseconds end = now();
     bank += end - start;
     last_access = end;
+    slice = status() == (LSR_THRE | LSR_TEMT) ? std::min(2 * slice, longest_slice) : first_slice;
 }
 
 // Up to the end of this slice on the line and the keyboard. A key is handed to the front end
@@ -164,7 +174,7 @@ void DeviceBackend::State::wait_step() {
 void DeviceBackend::State::block(Nanoseconds start) {
     int keys = frontend().key_descriptor();
     for (;;) {
-        const Nanoseconds left = start + wait_slice - now();
+        const Nanoseconds left = start + slice - now();
         if (left <= 0) return;
         pollfd fds[2];
         nfds_t count = 0;
@@ -237,6 +247,12 @@ std::uint8_t DeviceBackend::line_status() {
     State& s = *state_;
     std::uint8_t lsr = s.status();
     if (lsr == all_ready) return lsr;
+    if (++s.unclocked_reads == reads_per_clock_look) {
+        s.unclocked_reads = 0;
+        s.access(now());
+        lsr = s.status();
+        if (lsr == all_ready) return lsr;
+    }
     if (s.bank < read_cost) {
         s.wait_step();
         lsr = s.status();
@@ -251,6 +267,7 @@ std::uint8_t DeviceBackend::receive() {
     const Nanoseconds at = now();
     s.ensure_open(at);
     s.access(at);
+    s.slice = first_slice;  // the wait for the next byte starts
     if (s.received.empty()) s.pull();
     if (!s.received.empty()) {
         s.last = s.received.front();
@@ -264,6 +281,7 @@ void DeviceBackend::transmit(std::uint8_t byte) {
     const Nanoseconds at = now();
     const bool open = s.ensure_open(at);
     s.access(at);
+    s.slice = first_slice;
     if (!open) return;  // no instrument there: the byte is lost
     s.push_holding();
     s.holding = byte;  // a byte written while the holding register is full replaces it

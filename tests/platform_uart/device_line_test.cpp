@@ -116,6 +116,33 @@ TEST(DeviceLine, AfterAPauseOnlyTheNewestByteIsLeft) {
     }
 }
 
+// A program that does a little work at every poll (TRACEL20 asks the keyboard) is still
+// polling: bytes that come in meanwhile are not taken for a pause.
+TEST(DeviceLine, ASlowPollingLoopStillGetsEveryByteInOrder) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    std::thread far_end([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (std::uint8_t b : {0xFE, 0xFE, 0xE0, 0x9E, 0xFD}) {
+            port.pty.write({b});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // 9600 bps
+        }
+    });
+    const auto slow_status = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        return pc::inportb(com1 + lsr);
+    };
+    std::vector<std::uint8_t> got;
+    for (std::uint32_t polls = 0; polls < long_wait && got.size() < 5; ++polls) {
+        if ((slow_status() & pc::LSR_DR) != 0) got.push_back(pc::inportb(com1));
+    }
+    far_end.join();
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, 0x9E, 0xFD}));
+}
+
 TEST(DeviceLine, ATtyThatTakesNoMoreHoldsTheByteAndClearsThre) {
     PtyPort port;
     ASSERT_TRUE(port.pty.ok());
