@@ -17,6 +17,7 @@ const std::string_view tracelle_usage =
     "                        (default: a few channels in turn, a new one every 1.5 s)\n"
     "  --refuse-at=N         answers NG to memory N and every memory after it\n"
     "  --refuse-zero[=N]     answers NG to memory 0000 (its first N requests only)\n"
+    "  --refuse-current[=N]  answers NG to the current frequency (the first N requests only)\n"
     "  --bad-digits=R[:N],...  replies of kind R (identity, frequency, count, current) carry\n"
     "                        an invalid packed-decimal byte (the first N only)\n"
     "  --slow-reply=R:READS  replies of kind R start READS status reads (2 us each) later\n";
@@ -112,6 +113,21 @@ bool read_log_sequence(const Options& options, TracelleSettings& s, std::string&
     return true;
 }
 
+// A fault given as "--name" (every time) or "--name=N" (the first N times).
+bool read_times(const Options& options, std::string_view name, int& target, std::string& error) {
+    if (!options.flag(name)) return true;
+    target = TracelleSettings::always;
+    if (const auto text = options.value(name)) {
+        const auto times = parse<int>(*text);
+        if (!times || *times < 0) {
+            error = "--" + std::string(name) + " takes a number of requests";
+            return false;
+        }
+        target = *times;
+    }
+    return true;
+}
+
 bool read_refusals(const Options& options, TracelleSettings& s, std::string& error) {
     const long refuse_at = options.number("refuse-at", -1, error);
     if (!error.empty()) return false;
@@ -120,17 +136,8 @@ bool read_refusals(const Options& options, TracelleSettings& s, std::string& err
         return false;
     }
     if (refuse_at >= 0) s.refuse_from = static_cast<int>(refuse_at);
-    if (!options.flag("refuse-zero")) return true;
-    s.refuse_zero = TracelleSettings::always;
-    if (const auto text = options.value("refuse-zero")) {
-        const auto times = parse<int>(*text);
-        if (!times || *times < 0) {
-            error = "--refuse-zero takes a number of requests";
-            return false;
-        }
-        s.refuse_zero = *times;
-    }
-    return true;
+    return read_times(options, "refuse-zero", s.refuse_zero, error) &&
+           read_times(options, "refuse-current", s.refuse_current, error);
 }
 
 // "kind[:number]" items; `apply` gets the kind and the number (fallback when absent).
