@@ -13,7 +13,7 @@
 //                       rate. The board hears only frames sent at its own data rate (8N1) to its
 //                       own address, and answers the frame's source:
 //                         7F 09          7F 09 "KST" d d         identification
-//                         7F 02          FB                      OK (remote control on)
+//                         7F 02          FB                      OK
 //                         03             03 f0 f1 f2 f3 f4       read frequency
 //                         04             04 mode filter          read mode
 //                         05 f0..f4      FB, or FA when the receiver cannot take it

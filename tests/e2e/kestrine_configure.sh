@@ -88,10 +88,14 @@ status_row | grep -qF " AM" || fail "the status bar does not show AM"
 # A frequency in the receiver's gap is asked for again; a 12.5 kHz channel is taken.
 t send-keys 5
 expect_text "SELECT RECEIVE FREQUENCY"
-t send-keys 520 Enter
-sleep 0.3
+field() { pane | sed -n 13p | cut -c34-46 | tr -d ' '; }
+t send-keys 520
+for _ in $(seq 100); do [ "$(field)" = 520 ] && break; sleep 0.05; done
+[ "$(field)" = 520 ] || fail "the entry does not show in the field"
+t send-keys Enter
+for _ in $(seq 100); do [ -z "$(field)" ] && break; sleep 0.05; done
+[ -z "$(field)" ] || fail "the rejected entry was not blanked"
 pane | grep -qF "SELECT RECEIVE FREQUENCY" || fail "the rejected entry closed the dialog"
-[ -z "$(pane | sed -n 13p | cut -c34-46 | tr -d ' ')" ] || fail "the rejected entry was not blanked"
 [ "$(receiver)" = "receiver: AM 162.550000 MHz" ] || fail "the rejected entry reached the receiver"
 t send-keys 445.0125 Enter
 expect_receiver "receiver: AM 445.012500 MHz"
