@@ -1,6 +1,7 @@
 #include "platform/console/screen.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pc {
 
@@ -12,13 +13,25 @@ std::string Screen::text(int column, int row, int length) const {
     return out;
 }
 
+namespace {
+
+// A row number right-aligned in two columns.
+std::string row_label(int row) {
+    std::string label = std::to_string(row);
+    if (label.size() < 2) label.insert(label.begin(), ' ');
+    return label;
+}
+
+}  // namespace
+
 // Characters first (control characters shown as '.'), then the attributes, one row per line,
 // each row numbered, so a failing test's message shows at a glance where a screen differs.
 std::string Screen::dump() const {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "characters:\n";
     for (int r = 1; r <= rows; ++r) {
-        out += (r < 10 ? " " : "") + std::to_string(r) + " |";
+        out += row_label(r);
+        out += " |";
         for (int c = 1; c <= columns; ++c) {
             const auto ch = static_cast<unsigned char>(at(c, r).ch);
             out += ch >= 32 && ch < 127 ? static_cast<char>(ch) : '.';
@@ -27,17 +40,19 @@ std::string Screen::dump() const {
     }
     out += "attributes (background, foreground):\n";
     for (int r = 1; r <= rows; ++r) {
-        out += (r < 10 ? " " : "") + std::to_string(r) + " ";
+        out += row_label(r);
+        out += ' ';
         for (int c = 1; c <= columns; ++c) {
             out += hex[at(c, r).background()];
             out += hex[at(c, r).foreground()];
         }
         out += "\n";
     }
-    out += "window " + std::to_string(window.left) + "," + std::to_string(window.top) + "," +
-           std::to_string(window.right) + "," + std::to_string(window.bottom) + "  cursor " +
-           std::to_string(cursor_column) + "," + std::to_string(cursor_row) + "  attribute " +
-           hex[attribute >> 4] + hex[attribute & 0x0F] + "\n";
+    char state[96];
+    std::snprintf(state, sizeof state, "window %d,%d,%d,%d  cursor %d,%d  attribute %c%c\n",
+                  window.left, window.top, window.right, window.bottom, cursor_column, cursor_row,
+                  hex[attribute >> 4], hex[attribute & 0x0F]);
+    out += state;
     return out;
 }
 
