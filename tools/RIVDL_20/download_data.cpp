@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/serial.hpp"
 #include "tools/RIVDL_20/actions.hpp"
@@ -17,10 +18,6 @@
 namespace rivdl_20 {
 
 namespace {
-
-constexpr int yellow = 14;
-constexpr int white = 15;
-constexpr int red = 4;
 
 constexpr std::uint16_t last_log_entry = 1918;  // the log holds 1919 entries, 00000 to 01918
 
@@ -66,7 +63,7 @@ Record read_record(Download& d, std::span<const Query> queries, std::string_view
     }
     std::fprintf(d.datafile, "%s\n", d.output_string.text());
     ++d.record;
-    pc::textcolor(white);
+    pc::textcolor(pc::WHITE);
     pc::gotoxy(22, 13);
     pc::cprintf("%u", static_cast<unsigned>(d.record));
     return Record::written;
@@ -130,11 +127,11 @@ bool log_phase(Download& d) {
 
 // The confirmation texts give way to the progress texts.
 void show_connecting() {
-    pc::textbackground(red);
-    halvern::write_at(13, 5, yellow, "               ");
-    halvern::write_at(5, 7, yellow, "    Download In Progress...     ");
-    halvern::write_at(6, 8, yellow, "                             ");
-    halvern::write_at(2, 13, white, "Attempting To Connect...    ");
+    pc::textbackground(pc::RED);
+    halvern::write_at(13, 5, pc::YELLOW, "               ");
+    halvern::write_at(5, 7, pc::YELLOW, "    Download In Progress...     ");
+    halvern::write_at(6, 8, pc::YELLOW, "                             ");
+    halvern::write_at(2, 13, pc::WHITE, "Attempting To Connect...    ");
 }
 
 }  // namespace
@@ -149,7 +146,7 @@ std::int16_t download_data() {
     show_connecting();
     bool complete = exchange("ID?", identification);
     if (complete) {
-        halvern::write_at(2, 13, white, "Downloaded Record:          ");
+        halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
         complete = memory_phase(d) && log_phase(d);
     }
     pc::fclose(d.datafile);
