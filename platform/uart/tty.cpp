@@ -94,6 +94,8 @@ int tty_open(const char* path) {
         errno = error;
         return -1;
     }
+    // Whatever the line collected before we opened it belongs to nobody's exchange.
+    ::tcflush(fd, TCIOFLUSH);
     return fd;
 }
 
