@@ -208,9 +208,10 @@ TEST_P(Dialogs, AnExtendedKeyEndsAMessageDialogWithItsFirstCodeOnly) {
     }
 }
 
-TEST_P(Dialogs, DownloadConfirmationTakesOnlyY) {
+class Confirmation : public Dialogs {};
+
+TEST_P(Confirmation, DownloadConfirmationTakesOnlyY) {
     const ToolCase& tool = GetParam();
-    if (tool.complete_title.text.empty()) GTEST_SKIP() << tool.name << " downloads nothing";
     ExpectedScreen e(before);
     dialog(e, tool.complete_title,
            {{14, 5, "Are you sure?"},
@@ -228,6 +229,10 @@ TEST_P(Dialogs, DownloadConfirmationTakesOnlyY) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Dialogs, testing::ValuesIn(tools()), tool_name);
+INSTANTIATE_TEST_SUITE_P(Tools, Confirmation, testing::ValuesIn(tools_with([](const ToolCase& t) {
+                             return !t.complete_title.text.empty();
+                         })),
+                         tool_name);
 
 TEST(Footer, CoversTheStatusBarsLastRowInRed) {
     halvern::use_profile(tracel20::profile);

@@ -81,7 +81,9 @@ const std::vector<VariantCase>& variants() {
     return table;
 }
 
-void PrintTo(const VariantCase& variant, std::ostream* out) { *out << variant.name; }
+void PrintTo(const VariantCase& variant, std::ostream* out) {
+    *out << variant.name;
+}
 
 std::string variant_name(const testing::TestParamInfo<VariantCase>& info) {
     return std::string(info.param.name);
