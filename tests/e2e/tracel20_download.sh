@@ -12,7 +12,8 @@ for program in TRACEL20 halvern-sim; do
   [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
 done
 
-sock=halvern-tracel20-download-$$
+sock=halvern-tracel20-download-$$-0
+runs=0
 work=$(mktemp -d)
 sim_pid=
 cleanup() {
@@ -55,9 +56,12 @@ serve() {
   for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
   [ -e "$work/line" ] || fail "halvern-sim made no line"
 }
-# Starts TRACEL20 in the tmux session and goes past its title screen.
+# Starts TRACEL20 in a tmux session of its own and goes past its title screen. A new socket
+# each time: a server still going down would take the new session with it.
 start_tool() {
   t kill-server 2>/dev/null
+  runs=$((runs + 1))
+  sock=halvern-tracel20-download-$$-$runs
   t -f /dev/null new-session -d -x 80 -y 25 \
     "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/TRACEL20'; sleep 30"
   t set-option -g status off
