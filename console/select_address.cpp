@@ -4,27 +4,27 @@
 
 #include "console/console.hpp"
 #include "console/key_list_dialog.hpp"
+#include "console/status_texts.hpp"
 
 namespace halvern {
 
 namespace {
 
-constexpr std::string_view hex = "0123456789ABCDEF";
-
 // "<k>  aa            <k+8>  bb" for the keys k = 0..7.
 using Line = std::array<char, 26>;
-constexpr Line address_line(std::uint8_t first, int key) {
+Line address_line(std::uint8_t first, int key) {
+    constexpr std::string_view keys = "0123456789ABCDEF";
     Line line{};
     line.fill(' ');
     for (int half = 0; half < 2; ++half) {
         const int k = key + 8 * half;
         const auto at = static_cast<std::size_t>(19 * half);
-        const auto value = static_cast<std::uint8_t>(first + k);
+        const Field digits = address_text(static_cast<std::uint8_t>(first + k), first);
         line[at] = '<';
-        line[at + 1] = hex[static_cast<std::size_t>(k)];
+        line[at + 1] = keys[static_cast<std::size_t>(k)];
         line[at + 2] = '>';
-        line[at + 5] = hex[value >> 4];
-        line[at + 6] = hex[value & 0x0F];
+        line[at + 5] = digits.chars[0];
+        line[at + 6] = digits.chars[1];
     }
     return line;
 }
