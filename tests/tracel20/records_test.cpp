@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <stdlib.h>
+
 #include "tools/TRACEL20/records.hpp"
 #include "tools/TRACEL20/time_stamp.hpp"
 
@@ -115,8 +117,10 @@ TEST(TimeStamp, FromCalendarTimeInTheLocalZone) {
 
 // A German locale in the environment changes the C library's names, not the log's.
 TEST(TimeStamp, StaysEnglishUnderAnotherLocale) {
-    const auto dir = std::filesystem::temp_directory_path() / "tracel20-locale";
-    std::filesystem::create_directories(dir);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tracel20-locale-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     const std::string build =
         "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE here";

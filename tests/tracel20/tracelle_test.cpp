@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include <unistd.h>
+
 #include "instruments/tracelle.hpp"
 #include "instruments/tracelle_table.hpp"
 
@@ -198,7 +200,8 @@ TEST(TracelleTable, GeneratedMemoriesLookLikeAScan) {
 }
 
 TEST(TracelleTable, MemoryFileLines) {
-    const auto path = std::filesystem::temp_directory_path() / "tracelle-table-test.txt";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tracelle-table-" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream out(path);
         out << "# frequency_hz,count\n146520000,127\r\n\n 1234567890 , 99999\n";
