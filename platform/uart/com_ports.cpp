@@ -6,6 +6,7 @@
 #include "platform/uart/device_backend.hpp"
 #include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
+#include "platform/uart/wire_trace.hpp"
 
 namespace pc {
 namespace {
@@ -16,11 +17,19 @@ constexpr std::uint16_t register_span = 8;
 struct ComPort {
     Uart8250 uart;
     std::unique_ptr<DeviceBackend> device;  // the tty, unless a test's line is attached
+    std::unique_ptr<LineBackend> traced;    // the line seen through the wire trace, when on
 };
 
 std::array<ComPort, com_bases.size()>& ports() {
     static std::array<ComPort, com_bases.size()> table;
     return table;
+}
+
+// Puts `line` behind COMn, through the wire trace when HALVERN_TRACE asks for one.
+void connect(ComPort& com, int n, LineBackend* line) {
+    com.uart.attach(nullptr);
+    com.traced = line != nullptr ? traced_line(*line, n) : nullptr;
+    com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
 // The port whose registers include `port`, with its line in place; nullptr when none does.
@@ -33,7 +42,7 @@ ComPort* port_at(std::uint16_t port, unsigned& offset) {
             const int n = static_cast<int>(i) + 1;
             com.device =
                 std::make_unique<DeviceBackend>(com_device_path(n), "COM" + std::to_string(n));
-            com.uart.attach(com.device.get());
+            connect(com, n, com.device.get());
         }
         return &com;
     }
@@ -57,16 +66,17 @@ void outportb(std::uint16_t port, std::uint8_t value) {
 void attach_line(int com, LineBackend* backend) {
     if (com < 1 || com > static_cast<int>(com_bases.size())) return;
     ComPort& port = ports()[static_cast<std::size_t>(com - 1)];
-    port.uart.attach(backend);  // nullptr: the device is created again at the next access
+    connect(port, com, backend);  // nullptr: the device is created again at the next access
     port.device.reset();
 }
 
 void reset_uarts() {
     for (ComPort& port : ports()) {
-        port.uart.attach(nullptr);
+        connect(port, 0, nullptr);
         port.uart.reset();
         port.device.reset();
     }
+    close_wire_trace();
 }
 
 }  // namespace pc

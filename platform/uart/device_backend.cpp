@@ -60,6 +60,7 @@ struct DeviceBackend::State {
     std::optional<Nanoseconds> failed_at;  // last failed open
     std::deque<std::uint8_t> received;
     std::uint8_t last = 0;
+    std::uint64_t taken = 0;              // bytes handed to the program
     std::optional<std::uint8_t> holding;  // a byte the tty did not take yet
     Nanoseconds bank = 0;                 // real time that empty status reads may still spend
     Nanoseconds slice = first_slice;
@@ -272,8 +273,13 @@ std::uint8_t DeviceBackend::receive() {
     if (!s.received.empty()) {
         s.last = s.received.front();
         s.received.pop_front();
+        ++s.taken;
     }
     return s.last;
+}
+
+std::uint64_t DeviceBackend::bytes_taken() const {
+    return state_->taken;
 }
 
 void DeviceBackend::transmit(std::uint8_t byte) {

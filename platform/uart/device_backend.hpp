@@ -48,6 +48,7 @@ class DeviceBackend final : public LineBackend {
     std::uint8_t line_status() override;
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
+    std::uint64_t bytes_taken() const override;
 
   private:
     struct State;

@@ -38,6 +38,9 @@ class LineBackend {
     virtual std::uint8_t receive() = 0;
     // The transmit holding register.
     virtual void transmit(std::uint8_t byte) = 0;
+    // Bytes receive() has taken from the line so far; a read that repeats the last byte
+    // leaves the count alone (the wire trace tells the two apart by it).
+    virtual std::uint64_t bytes_taken() const = 0;
 };
 
 }  // namespace pc

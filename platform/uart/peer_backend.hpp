@@ -52,6 +52,7 @@ class PeerBackend final : public LineBackend {
     std::uint8_t line_status() override;
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
+    std::uint64_t bytes_taken() const override { return to_pc_.size(); }
 
   private:
     struct Pending {

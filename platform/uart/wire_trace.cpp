@@ -1,0 +1,194 @@
+#include "platform/uart/wire_trace.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include "platform/session.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::int64_t nanos_per_second = 1'000'000'000;
+constexpr int reads_per_idle_look = 256;  // status reads between two looks at the clock
+constexpr std::size_t file_buffer = 1 << 16;
+
+std::int64_t monotonic_now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * nanos_per_second + t.tv_nsec;
+}
+
+std::string stamp(std::int64_t since_start) {
+    const std::int64_t ms = since_start / 1'000'000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%4lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return text;
+}
+
+// Everything passes on to the line; what crosses it is written to the trace.
+class TracedLine final : public LineBackend {
+  public:
+    TracedLine(LineBackend& line, WireTrace& trace, int com)
+        : line_(line), trace_(trace), com_(com) {}
+
+    void configure(const LineParams& params) override {
+        trace_.settings(com_, params);
+        line_.configure(params);
+    }
+    void set_modem_lines(bool dtr, bool rts) override { line_.set_modem_lines(dtr, rts); }
+    std::uint8_t line_status() override {
+        if (--reads_to_look_ == 0) {
+            reads_to_look_ = reads_per_idle_look;
+            trace_.idle();
+        }
+        return line_.line_status();
+    }
+    // A read that finds nothing new repeats the last byte; only a byte taken from the line
+    // is traced.
+    std::uint8_t receive() override {
+        const std::uint64_t before = line_.bytes_taken();
+        const std::uint8_t value = line_.receive();
+        if (line_.bytes_taken() != before) trace_.byte(com_, Direction::received, value);
+        return value;
+    }
+    void transmit(std::uint8_t byte) override {
+        trace_.byte(com_, Direction::sent, byte);
+        line_.transmit(byte);
+    }
+    std::uint64_t bytes_taken() const override { return line_.bytes_taken(); }
+
+  private:
+    LineBackend& line_;
+    WireTrace& trace_;
+    int com_;
+    int reads_to_look_ = reads_per_idle_look;
+};
+
+// The process's trace: opened at the first traced_line after HALVERN_TRACE was read.
+struct Shared {
+    TraceClock clock = monotonic_now;
+    bool looked = false;
+    std::optional<WireTrace> trace;
+};
+
+Shared& shared() {
+    static Shared state;
+    return state;
+}
+
+void end_open_line() {
+    if (shared().trace) shared().trace->end_line();
+}
+
+WireTrace* open_trace() {
+    Shared& s = shared();
+    if (s.looked) return s.trace ? &*s.trace : nullptr;
+    s.looked = true;
+    const char* path = std::getenv("HALVERN_TRACE");
+    if (path == nullptr || *path == '\0') return nullptr;
+    std::FILE* file = std::fopen(path, "a");
+    if (file == nullptr) {
+        report_at_exit(std::string("HALVERN_TRACE=") + path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, file_buffer);
+    s.trace.emplace(file, s.clock);
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    s.trace->heading(std::string(program_invocation_short_name) + " " + date);
+    at_shutdown(end_open_line);  // an orderly end, a signal included, writes the last burst
+    return &*s.trace;
+}
+
+}  // namespace
+
+WireTrace::WireTrace(std::FILE* file, TraceClock clock)
+    : file_(file), clock_(clock), start_(clock()) {}
+
+WireTrace::~WireTrace() {
+    end_line();
+    std::fclose(file_);
+}
+
+void WireTrace::heading(const std::string& text) {
+    end_line();
+    write("# " + text + "\n");
+}
+
+void WireTrace::settings(int com, const LineParams& params) {
+    end_line();
+    if (com >= 1 && com < static_cast<int>(bps_.size())) bps_[com] = params.bits_per_second;
+    char text[64];
+    std::snprintf(text, sizeof text, " COM%d = %u %d%c%d\n", com, params.bits_per_second,
+                  params.data_bits, params.parity, params.stop_bits);
+    write(stamp(clock_() - start_) + text);
+}
+
+// Two byte times of ten bits each at the port's speed, and never less than burst_gap.
+std::int64_t WireTrace::gap(int com) const {
+    const std::uint32_t bps = com >= 1 && com < static_cast<int>(bps_.size()) ? bps_[com] : 0;
+    if (bps == 0) return burst_gap;
+    return std::max(burst_gap, 2 * 10 * nanos_per_second / bps);
+}
+
+void WireTrace::byte(int com, Direction direction, std::uint8_t value) {
+    const std::int64_t at = clock_();
+    const bool goes_on = !bytes_.empty() && com == com_ && direction == direction_ &&
+                         at - last_at_ <= gap(com) && bytes_.size() < max_line_bytes;
+    if (!goes_on) {
+        end_line();
+        com_ = com;
+        direction_ = direction;
+        first_at_ = at;
+    }
+    last_at_ = at;
+    bytes_.push_back(static_cast<char>(value));
+}
+
+void WireTrace::idle() {
+    if (!bytes_.empty() && clock_() - last_at_ > gap(com_)) end_line();
+}
+
+void WireTrace::end_line() {
+    if (bytes_.empty()) return;
+    std::string text = stamp(first_at_ - start_);
+    text += " COM" + std::to_string(com_) + " " + static_cast<char>(direction_);
+    constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : bytes_) {
+        const auto b = static_cast<unsigned char>(c);
+        text += {' ', hex[b >> 4], hex[b & 0x0F]};
+    }
+    text += "  |";
+    for (const char c : bytes_) text += c >= 0x20 && c < 0x7F ? c : '.';
+    text += "|\n";
+    bytes_.clear();
+    write(text);
+}
+
+void WireTrace::write(const std::string& text) {
+    std::fputs(text.c_str(), file_);
+    std::fflush(file_);
+}
+
+std::unique_ptr<LineBackend> traced_line(LineBackend& line, int com) {
+    WireTrace* trace = open_trace();
+    if (trace == nullptr) return nullptr;
+    return std::make_unique<TracedLine>(line, *trace, com);
+}
+
+void close_wire_trace() {
+    shared().trace.reset();
+    shared().looked = false;
+}
+
+void use_trace_clock(TraceClock clock) {
+    shared().clock = clock != nullptr ? clock : monotonic_now;
+}
+
+}  // namespace pc
