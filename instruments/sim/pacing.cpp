@@ -27,7 +27,8 @@ Nanos Schedule::departure(Nanos event, std::uint32_t delay_reads) {
     Nanos ready = std::max(event, last_departure_) +
                   Nanos{delay_reads} * static_cast<Nanos>(pc::status_read_nanoseconds);
     last_departure_ = std::max(ready, last_departure_ + byte_time_);
-    return last_departure_;
+    // The tool has the byte when its last bit is in, one byte time after it started leaving.
+    return last_departure_ + byte_time_;
 }
 
 Nanos released(Nanos due, Nanos latency, Nanos epoch) {

@@ -37,7 +37,8 @@ class Schedule {
     Nanos arrival(Nanos read_at);
     // A byte the instrument sends at `event` (the arrival of the byte it answers) with a delay of
     // `delay_reads` status reads, counted from when the byte ahead of it has left: it leaves when
-    // that delay is over, and never sooner than one byte time after the byte ahead of it.
+    // that delay is over, and never sooner than one byte time after the byte ahead of it. The
+    // time returned is when it is in at the tool's end: one byte time after it started leaving.
     Nanos departure(Nanos event, std::uint32_t delay_reads);
 
     // A new cable: nothing is under way.

@@ -40,17 +40,18 @@ TEST(SimPacing, AReplyLeavesAfterItsDelayThenOneByteTimeApart) {
     sim::Schedule s;
     s.set_byte_time(bt9600);
     Nanos event = 7 * bt9600;
-    EXPECT_EQ(s.departure(event, 0), event);
+    // Each byte is in at the tool's end one byte time after it started leaving.
     EXPECT_EQ(s.departure(event, 0), event + bt9600);
     EXPECT_EQ(s.departure(event, 0), event + 2 * bt9600);
+    EXPECT_EQ(s.departure(event, 0), event + 3 * bt9600);
     // A delay shorter than a byte time changes nothing; a longer one counts from the byte ahead.
-    EXPECT_EQ(s.departure(event, 100), event + 3 * bt9600);
-    EXPECT_EQ(s.departure(event, 5000), event + 3 * bt9600 + 5000 * read_ns);
+    EXPECT_EQ(s.departure(event, 100), event + 4 * bt9600);
+    EXPECT_EQ(s.departure(event, 5000), event + 3 * bt9600 + 5000 * read_ns + bt9600);
     // The next reply's first byte, answering a later byte, waits for its own event.
     Nanos later = 100 * bt9600;
-    EXPECT_EQ(s.departure(later, 50), later + 50 * read_ns);
+    EXPECT_EQ(s.departure(later, 50), later + 50 * read_ns + bt9600);
     s.clear();
-    EXPECT_EQ(s.departure(10, 0), 10);
+    EXPECT_EQ(s.departure(10, 0), 10 + bt9600);
 }
 
 TEST(SimPacing, TheLatencyTimerReleasesBytesAtItsTicks) {
