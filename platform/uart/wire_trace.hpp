@@ -39,8 +39,8 @@ namespace pc {
 
 using TraceClock = std::int64_t (*)();  // monotonic nanoseconds
 
-constexpr std::int64_t burst_gap = 5'000'000;  // nanoseconds
-constexpr std::size_t max_line_bytes = 32;     // a whole exchange buffer fits on one line
+constexpr std::int64_t burst_gap = 10'000'000;  // nanoseconds
+constexpr std::size_t max_line_bytes = 32;      // a whole exchange buffer fits on one line
 
 enum class Direction : char { sent = '>', received = '<' };
 

@@ -72,10 +72,10 @@ TEST(WireTrace, APauseLongerThanTwoByteTimesOrTheShortestGapEndsTheLine) {
         std::int64_t apart;
         int lines;
     };
-    // At 9600 two byte times are about 2 ms, so the 5 ms floor holds; at 1200 they are 16.7 ms.
-    for (const Case c :
-         {Case{9600, 5 * ms, 1}, Case{9600, 5 * ms + 1, 3}, Case{0, 5 * ms, 1}, Case{0, 6 * ms, 3},
-          Case{1200, 16 * ms, 1}, Case{1200, 17 * ms, 3}, Case{115200, 5 * ms + 1, 3}}) {
+    // At 9600 two byte times are about 2 ms, so the 10 ms floor holds; at 1200 they are 16.7 ms.
+    for (const Case c : {Case{9600, 10 * ms, 1}, Case{9600, 10 * ms + 1, 3}, Case{0, 10 * ms, 1},
+                         Case{0, 11 * ms, 3}, Case{1200, 16 * ms, 1}, Case{1200, 17 * ms, 3},
+                         Case{115200, 10 * ms + 1, 3}}) {
         const std::string text = trace_of([&](pc::WireTrace& t) {
             if (c.bps != 0) t.settings(2, speed(c.bps));
             bytes(t, 2, Direction::received, {0x41, 0x42, 0x43}, c.apart);
@@ -118,10 +118,10 @@ TEST(WireTrace, WhileTheLineIsPolledABurstIsWrittenOnceItsPauseHasPassed) {
     {
         pc::WireTrace t(file, test_clock);
         bytes(t, 1, Direction::sent, {0xFE, 0xFD});
-        clock_now = 5 * ms;
+        clock_now = 10 * ms;
         t.idle();
         EXPECT_EQ(size, 0u) << "the request may go on";
-        clock_now = 5 * ms + 1;
+        clock_now = 10 * ms + 1;
         t.idle();
         EXPECT_EQ(std::string(buffer, size), "   0.000 COM1 > FE FD  |..|\n")
             << "a request that gets no answer is in the file while the program still waits";
