@@ -32,7 +32,8 @@ constexpr int reads_per_clock_look = 64;
 constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
 constexpr std::uint32_t fallback_bps = 9600;     // before the program sets a speed
 constexpr std::size_t read_chunk = 4096;
-constexpr int max_drain_chunks = 64;  // a line that never pauses still ends the drain
+constexpr int max_drain_chunks = 64;
+constexpr Nanoseconds shortest_pause = 10'000'000;  // 10 ms  // a line that never pauses still ends the drain
 constexpr std::uint8_t all_ready = LSR_DR | LSR_THRE | LSR_TEMT;
 
 Nanoseconds now() {
@@ -74,11 +75,13 @@ struct DeviceBackend::State {
                                          (holding ? 0 : LSR_THRE | LSR_TEMT));
     }
 
-    // Two byte times of ten bits each: a longer gap between register accesses is a pause.
+    // Two byte times of ten bits each: a longer gap between register accesses is a pause. But
+    // never less than a scheduler's time slice or so: a program that the host merely preempted
+    // while it polled has not paused, and must not lose the bytes of the reply under way.
     Nanoseconds pause_limit() const {
         const std::uint32_t bps =
             params && params->bits_per_second != 0 ? params->bits_per_second : fallback_bps;
-        return 2 * 10 * Nanoseconds{1'000'000'000} / bps;
+        return std::max(2 * 10 * Nanoseconds{1'000'000'000} / bps, shortest_pause);
     }
 
     bool ensure_open(Nanoseconds at);

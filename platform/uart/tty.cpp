@@ -95,7 +95,7 @@ int tty_open(const char* path) {
         return -1;
     }
     // Whatever the line collected before we opened it belongs to nobody's exchange.
-    ::tcflush(fd, TCIOFLUSH);
+    ::tcflush(fd, TCIFLUSH);
     return fd;
 }
 

@@ -110,7 +110,7 @@ TEST(DeviceLine, AfterAPauseOnlyTheNewestByteIsLeft) {
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
         port.pty.write(bytes);
         EXPECT_EQ(receive_while_polling(c.read).size(), c.read);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the program does not poll
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the program does not poll
         EXPECT_EQ(pc::inportb(com1), bytes.back()) << "the flush read takes the newest byte";
         EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << c.arriving << " arriving";
     }
