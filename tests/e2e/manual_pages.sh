@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The manual pages: every page formats without a single groff warning, each program has one
+# with the sections a person looks for, the wire-trace examples are in the trace's own layout,
+# and halvern-sim's page names exactly the options its --help lists.
+# Usage: manual_pages.sh BIN_DIR
+set -uo pipefail
+
+bin=$(cd "${1:?usage: manual_pages.sh BIN_DIR}" && pwd) || exit 1
+man_dir=$(cd "$(dirname "$0")/../../man" && pwd) || exit 1
+command -v groff >/dev/null || { echo "groff is missing"; exit 77; }
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
+tools=(TRACEL20 RIVDL_20 MARDOCK KESTRINE)
+
+for program in "${programs[@]}"; do
+  [ -f "$man_dir/$program.1" ] || fail "man/$program.1 is missing"
+done
+
+for page in "$man_dir"/*.1; do
+  name=$(basename "$page")
+  warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "$name: groff says: $warnings"
+  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
+    grep -qx "\\.SH \"*$section\"*" "$page" || fail "$name has no $section section"
+  done
+done
+
+# A trace line as the platform writes it: time, port, direction, hex, and the same bytes as
+# text between bars; or the speed and format the program set.
+byte_line='^ {3}[0-9]\.[0-9]{3} COM[1-4] [<>]( [0-9A-F]{2})+  \|.*\|$'
+settings_line='^ {3}[0-9]\.[0-9]{3} COM[1-4] = [0-9]+ [5-8][NOEMS][12]$'
+for tool in "${tools[@]}"; do
+  page="$man_dir/$tool.1"
+  [ -f "$page" ] || continue
+  for section in KEYS SETTINGS ENVIRONMENT DIAGNOSTICS "WIRE TRACE"; do
+    grep -qx "\\.SH \"*$section\"*" "$page" || fail "$tool.1 has no $section section"
+  done
+  for text in HALVERN_COM1 HALVERN_TRACE "COMMUNICATION ERROR" dialout; do
+    grep -qF "$text" "$page" || fail "$tool.1 never mentions $text"
+  done
+  examples=$(sed -n '/^\.SH WIRE TRACE/,/^\.SH /p' "$page" | sed -n '/^\.EX/,/^\.EE/p' |
+    grep -E '^ +[0-9]+\.' | sed 's/\\-/-/g')
+  [ -n "$examples" ] || fail "$tool.1 shows no trace line"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    if [[ "$line" =~ $settings_line ]]; then
+      continue
+    fi
+    if ! [[ "$line" =~ $byte_line ]]; then
+      fail "$tool.1: not a trace line: '$line'"
+      continue
+    fi
+    hex=${line#*COM? ? }
+    hex=${hex%%  |*}
+    text=${line#*  |}
+    text=${text%|}
+    read -ra bytes <<<"$hex"
+    [ "${#bytes[@]}" -eq "${#text}" ] ||
+      fail "$tool.1: ${#bytes[@]} bytes but ${#text} characters in '$line'"
+  done <<<"$examples"
+done
+
+# Every option halvern-sim knows is on its page, and the page names no option it lacks
+# (--help is its synopsis).
+if [ -x "$bin/halvern-sim" ]; then
+  page="$man_dir/halvern-sim.1"
+  options() { grep -oE -- '--[a-z][a-z0-9-]*[a-z0-9]' | sort -u; }
+  known=$("$bin/halvern-sim" --help | options)
+  documented=$(sed 's/\\-/-/g' "$page" | options | grep -vx -- --help)
+  missing=$(comm -23 <(echo "$known") <(echo "$documented"))
+  extra=$(comm -13 <(echo "$known") <(echo "$documented"))
+  [ -z "$missing" ] || fail "halvern-sim.1 lacks: $(echo $missing)"
+  [ -z "$extra" ] || fail "halvern-sim.1 names options halvern-sim does not know: $(echo $extra)"
+else
+  fail "$bin/halvern-sim is not built"
+fi
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "manual pages: ${#programs[@]} pages checked"
