@@ -31,6 +31,11 @@ Nanos Schedule::departure(Nanos event, std::uint32_t delay_reads) {
     return last_departure_ + byte_time_;
 }
 
+Nanos Schedule::echo(Nanos event) {
+    last_departure_ = std::max(last_departure_, event - byte_time_);
+    return event;
+}
+
 Nanos released(Nanos due, Nanos latency, Nanos epoch) {
     if (latency <= 0 || due <= epoch) return std::max(due, epoch);
     Nanos ticks = (due - epoch + latency - 1) / latency;

@@ -40,6 +40,9 @@ class Schedule {
     // that delay is over, and never sooner than one byte time after the byte ahead of it. The
     // time returned is when it is in at the tool's end: one byte time after it started leaving.
     Nanos departure(Nanos event, std::uint32_t delay_reads);
+    // The echo of the byte that arrived at `event` on a CI-V bus: that byte's own bits, so it is
+    // in at the tool's end when the byte is in at the instrument. A reply starts after it.
+    Nanos echo(Nanos event);
 
     // A new cable: nothing is under way.
     void clear() { last_arrival_ = last_departure_ = unset; }

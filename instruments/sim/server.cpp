@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -25,16 +26,27 @@ std::string line_text(const pc::LineParams& p) {
 
 }  // namespace
 
-// The instrument's bytes for the tool, each given its time on the cable.
+// The instrument's bytes for the tool, each given its time on the cable. With an echoing
+// instrument the first byte of an answer is the echo, unless the line dropped it (then the drop
+// count has grown by the time the reply's first byte comes).
 struct Server::ToLine final : instruments::Output {
-    ToLine(Server& s, Nanos e) : server(s), event(e) {}
+    ToLine(Server& s, Nanos e)
+        : server(s),
+          event(e),
+          echo_first(s.config_.faults.echoes),
+          dropped(s.instrument_.counts().dropped) {}
     void send(std::uint8_t byte, std::uint32_t delay_reads) override {
-        Nanos due = server.schedule_.departure(event, delay_reads);
+        const bool echo =
+            std::exchange(echo_first, false) && server.instrument_.counts().dropped == dropped;
+        Nanos due =
+            echo ? server.schedule_.echo(event) : server.schedule_.departure(event, delay_reads);
         Nanos latency = Nanos{server.config_.latency_ms} * nanos_per_ms;
         server.outbound_.push_back({byte, released(due, latency, server.epoch_)});
     }
     Server& server;
     Nanos event;
+    bool echo_first;
+    std::uint64_t dropped;
 };
 
 Server::Server(instruments::FaultyInstrument& instrument, const Config& config, WireLog& log)

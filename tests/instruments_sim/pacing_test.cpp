@@ -54,6 +54,15 @@ TEST(SimPacing, AReplyLeavesAfterItsDelayThenOneByteTimeApart) {
     EXPECT_EQ(s.departure(10, 0), 10 + bt9600);
 }
 
+TEST(SimPacing, AnEchoIsInWithTheByteItself) {
+    sim::Schedule s;
+    s.set_byte_time(bt9600);
+    const Nanos written = 5 * bt9600;
+    const Nanos in = s.arrival(written);
+    EXPECT_EQ(s.echo(in), written + bt9600) << "a CI-V bus adds no byte time of its own";
+    EXPECT_EQ(s.departure(in, 0), in + bt9600) << "a reply byte starts once the echo is in";
+}
+
 TEST(SimPacing, TheLatencyTimerReleasesBytesAtItsTicks) {
     constexpr Nanos ms = sim::nanos_per_ms;
     const Nanos epoch = 5 * ms;
