@@ -33,7 +33,8 @@ constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again
 constexpr std::uint32_t fallback_bps = 9600;     // before the program sets a speed
 constexpr std::size_t read_chunk = 4096;
 constexpr int max_drain_chunks = 64;
-constexpr Nanoseconds shortest_pause = 10'000'000;  // 10 ms  // a line that never pauses still ends the drain
+constexpr Nanoseconds shortest_pause =
+    10'000'000;  // 10 ms  // a line that never pauses still ends the drain
 constexpr std::uint8_t all_ready = LSR_DR | LSR_THRE | LSR_TEMT;
 
 Nanoseconds now() {
@@ -66,6 +67,7 @@ struct DeviceBackend::State {
     Nanoseconds bank = 0;                 // real time that empty status reads may still spend
     Nanoseconds slice = first_slice;
     int unclocked_reads = 0;
+    bool answered = false;  // a byte was read or written since the last status read
     std::optional<Nanoseconds> last_access;
 
     ~State() { close_line(); }
@@ -134,8 +136,9 @@ std::size_t DeviceBackend::State::pull() {
         received.insert(received.end(), chunk, chunk + n);
         return static_cast<std::size_t>(n);
     }
-    // 0 is the far end gone (non-blocking reads of an empty tty fail with EAGAIN instead).
-    if (n == 0 || (errno != EAGAIN && errno != EINTR)) close_line();
+    // An empty tty answers 0, not EAGAIN (VMIN and VTIME are 0), so 0 is no error: a far end
+    // that is gone shows as EIO here or as POLLHUP in the wait.
+    if (n < 0 && errno != EAGAIN && errno != EINTR) close_line();
     return 0;
 }
 
@@ -251,6 +254,12 @@ std::uint8_t DeviceBackend::line_status() {
     State& s = *state_;
     std::uint8_t lsr = s.status();
     if (lsr == all_ready) return lsr;
+    // The first look after a byte went in or out never blocks: a program sending a request
+    // finds room for its next byte at once. Its time is paid with the next wait.
+    if (std::exchange(s.answered, false)) {
+        s.bank -= read_cost;
+        return lsr;
+    }
     if (++s.unclocked_reads == reads_per_clock_look) {
         s.unclocked_reads = 0;
         s.access(now());
@@ -272,6 +281,7 @@ std::uint8_t DeviceBackend::receive() {
     s.ensure_open(at);
     s.access(at);
     s.slice = first_slice;  // the wait for the next byte starts
+    s.answered = true;
     if (s.received.empty()) s.pull();
     if (!s.received.empty()) {
         s.last = s.received.front();
@@ -291,6 +301,7 @@ void DeviceBackend::transmit(std::uint8_t byte) {
     const bool open = s.ensure_open(at);
     s.access(at);
     s.slice = first_slice;
+    s.answered = true;
     if (!open) return;  // no instrument there: the byte is lost
     s.push_holding();
     s.holding = byte;  // a byte written while the holding register is full replaces it
