@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The Debian package, as a person gets it: built with CPack from a fresh optimised build, it
+# holds the five programs and their manual pages and depends on the ncurses library; unpacked
+# into a scratch root, TRACEL20 runs from there in a terminal and its manual page is found by
+# man. `cmake --install` lays out the same files under a prefix.
+# Usage: package.sh BIN_DIR (the programs are built afresh; BIN_DIR is not used)
+set -uo pipefail
+
+src=$(cd "$(dirname "$0")/../.." && pwd) || exit 1
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps tmux man; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
+done
+
+programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
+sock=halvern-package-$$
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+# Runs a step with its output in a log, shown only when it fails.
+step() {
+  local name=$1
+  shift
+  "$@" >"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; fail "$name failed"; }
+}
+
+# A build of its own, at a lower priority than the tests that run beside it.
+step configure cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DHALVERN_TESTS=OFF
+step build nice -n 10 cmake --build "$work/build" -j "$(nproc)"
+step cpack bash -c "cd '$work/build' && cpack -G DEB"
+debs=("$work"/build/*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+# What is in it.
+contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c cannot read $deb"
+for program in "${programs[@]}"; do
+  grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" ||
+    fail "the package has no executable usr/bin/$program"
+  grep -qE " \./usr/share/man/man1/$program\.1(\.gz)?\$" <<<"$contents" ||
+    fail "the package has no usr/share/man/man1/$program.1"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
+  fail "the package does not depend on the ncurses library: Depends: $depends"
+[ "$(dpkg-deb -f "$deb" Package)" = halvern-tools ] || fail "the package is not halvern-tools"
+
+# Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist.
+root="$work/root"
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+mkdir -p "$work/run"
+t() { tmux -L "$sock" "$@"; }
+pane() { t capture-pane -p; }
+wait_for() {
+  for _ in $(seq 100); do
+    pane 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "--- pane:"
+  pane
+  fail "the pane never showed '$1'"
+}
+t new-session -d -x 80 -y 25 -c "$work/run" \
+  "HALVERN_COM1='$work/no-such-com1' '$root/usr/bin/TRACEL20' 2>'$work/stderr'; \
+   echo \$? >'$work/status'; sleep 30"
+wait_for "& Logging Software"
+t send-keys x
+wait_for "MAIN MENU:"
+wait_for "<5>  Exit to DOS"
+t send-keys 5
+wait_for "EXIT TO DOS"
+t send-keys y
+for _ in $(seq 100); do
+  [ -s "$work/status" ] && break
+  sleep 0.05
+done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "TRACEL20 did not end with status 0"
+grep -qF "COM1 ($work/no-such-com1): No such file or directory" "$work/stderr" ||
+  fail "TRACEL20 did not tell why COM1 could not be opened: $(cat "$work/stderr")"
+
+# The installed manual page, by file and by name.
+page=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/TRACEL20.1" 2>&1) ||
+  fail "man -l cannot show TRACEL20.1"
+for text in "TRACEL20" "COMMUNICATION ERROR" "HALVERN_COM1" "WIRE TRACE"; do
+  grep -qE "${text// / +}" <<<"$page" || fail "the rendered TRACEL20.1 lacks '$text'"
+done
+MANWIDTH=80 man -M "$root/usr/share/man" halvern-sim 2>&1 | grep -qF "pseudo-terminal" ||
+  fail "man finds no halvern-sim page under the unpacked root"
+
+# cmake --install lays out the same programs and pages under a prefix.
+step install cmake --install "$work/build" --prefix "$work/prefix"
+for program in "${programs[@]}"; do
+  [ -x "$work/prefix/bin/$program" ] || fail "cmake --install put no bin/$program"
+  [ -f "$work/prefix/share/man/man1/$program.1" ] ||
+    fail "cmake --install put no share/man/man1/$program.1"
+done
+"$work/prefix/bin/halvern-sim" --help | grep -qF "usage: halvern-sim" ||
+  fail "the installed halvern-sim does not run"
+
+echo "package: $(basename "$deb"), Depends: $depends"
