@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
+#include <utility>
 
 #include "platform/session.hpp"
 
@@ -33,18 +33,18 @@ std::string stamp(std::int64_t since_start) {
 // Everything passes on to the line; what crosses it is written to the trace.
 class TracedLine final : public LineBackend {
   public:
-    TracedLine(LineBackend& line, WireTrace& trace, int com)
-        : line_(line), trace_(trace), com_(com) {}
+    TracedLine(LineBackend& line, std::shared_ptr<WireTrace> trace, int com)
+        : line_(line), trace_(std::move(trace)), com_(com) {}
 
     void configure(const LineParams& params) override {
-        trace_.settings(com_, params);
+        trace_->settings(com_, params);
         line_.configure(params);
     }
     void set_modem_lines(bool dtr, bool rts) override { line_.set_modem_lines(dtr, rts); }
     std::uint8_t line_status() override {
         if (--reads_to_look_ == 0) {
             reads_to_look_ = reads_per_idle_look;
-            trace_.idle();
+            trace_->idle();
         }
         return line_.line_status();
     }
@@ -53,18 +53,18 @@ class TracedLine final : public LineBackend {
     std::uint8_t receive() override {
         const std::uint64_t before = line_.bytes_taken();
         const std::uint8_t value = line_.receive();
-        if (line_.bytes_taken() != before) trace_.byte(com_, Direction::received, value);
+        if (line_.bytes_taken() != before) trace_->byte(com_, Direction::received, value);
         return value;
     }
     void transmit(std::uint8_t byte) override {
-        trace_.byte(com_, Direction::sent, byte);
+        trace_->byte(com_, Direction::sent, byte);
         line_.transmit(byte);
     }
     std::uint64_t bytes_taken() const override { return line_.bytes_taken(); }
 
   private:
     LineBackend& line_;
-    WireTrace& trace_;
+    std::shared_ptr<WireTrace> trace_;  // the file stays open while a port still writes to it
     int com_;
     int reads_to_look_ = reads_per_idle_look;
 };
@@ -73,7 +73,7 @@ class TracedLine final : public LineBackend {
 struct Shared {
     TraceClock clock = monotonic_now;
     bool looked = false;
-    std::optional<WireTrace> trace;
+    std::shared_ptr<WireTrace> trace;
 };
 
 Shared& shared() {
@@ -85,9 +85,9 @@ void end_open_line() {
     if (shared().trace) shared().trace->end_line();
 }
 
-WireTrace* open_trace() {
+std::shared_ptr<WireTrace> open_trace() {
     Shared& s = shared();
-    if (s.looked) return s.trace ? &*s.trace : nullptr;
+    if (s.looked) return s.trace;
     s.looked = true;
     const char* path = std::getenv("HALVERN_TRACE");
     if (path == nullptr || *path == '\0') return nullptr;
@@ -97,13 +97,13 @@ WireTrace* open_trace() {
         return nullptr;
     }
     std::setvbuf(file, nullptr, _IOFBF, file_buffer);
-    s.trace.emplace(file, s.clock);
+    s.trace = std::make_shared<WireTrace>(file, s.clock);
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
     s.trace->heading(std::string(program_invocation_short_name) + " " + date);
     at_shutdown(end_open_line);  // an orderly end, a signal included, writes the last burst
-    return &*s.trace;
+    return s.trace;
 }
 
 }  // namespace
@@ -177,9 +177,9 @@ void WireTrace::write(const std::string& text) {
 }
 
 std::unique_ptr<LineBackend> traced_line(LineBackend& line, int com) {
-    WireTrace* trace = open_trace();
-    if (trace == nullptr) return nullptr;
-    return std::make_unique<TracedLine>(line, *trace, com);
+    auto trace = open_trace();
+    if (!trace) return nullptr;
+    return std::make_unique<TracedLine>(line, std::move(trace), com);
 }
 
 void close_wire_trace() {

@@ -5,8 +5,9 @@
 //   traced_line(line, com)   a line that passes everything on to `line` and writes what crosses
 //                            it to the trace; nullptr when HALVERN_TRACE is unset or empty, or
 //                            its file cannot be opened (the reason is told at exit, once)
-//   close_wire_trace()       writes the open line and closes the file; the next traced_line
-//                            reads HALVERN_TRACE again (reset_uarts calls it)
+//   close_wire_trace()       lets go of the trace: its file is closed, the open line written,
+//                            once no traced line is left; the next traced_line reads
+//                            HALVERN_TRACE again (reset_uarts calls it)
 //   use_trace_clock(clock)   the clock of the traces opened from now on (a test stops time
 //                            with it); nullptr is the monotonic clock
 //   WireTrace                the trace file's writer itself, with a clock a test can set

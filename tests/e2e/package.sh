@@ -53,7 +53,8 @@ grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
   fail "the package does not depend on the ncurses library: Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = halvern-tools ] || fail "the package is not halvern-tools"
 
-# Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist.
+# Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist and
+# its wire trace in a folder that does not exist; both are told on stderr at the end.
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 mkdir -p "$work/run"
@@ -69,7 +70,8 @@ wait_for() {
   fail "the pane never showed '$1'"
 }
 t new-session -d -x 80 -y 25 -c "$work/run" \
-  "HALVERN_COM1='$work/no-such-com1' '$root/usr/bin/TRACEL20' 2>'$work/stderr'; \
+  "HALVERN_COM1='$work/no-such-com1' HALVERN_TRACE='$work/no-such-folder/trace.txt' \
+   '$root/usr/bin/TRACEL20' 2>'$work/stderr'; \
    echo \$? >'$work/status'; sleep 30"
 wait_for "& Logging Software"
 t send-keys x
@@ -85,6 +87,8 @@ done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "TRACEL20 did not end with status 0"
 grep -qF "COM1 ($work/no-such-com1): No such file or directory" "$work/stderr" ||
   fail "TRACEL20 did not tell why COM1 could not be opened: $(cat "$work/stderr")"
+grep -qF "HALVERN_TRACE=$work/no-such-folder/trace.txt: No such file or directory" \
+  "$work/stderr" || fail "TRACEL20 did not tell that its trace could not be opened"
 
 # The installed manual page, by file and by name.
 page=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/TRACEL20.1" 2>&1) ||
@@ -92,8 +96,9 @@ page=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/TRACEL20.1" 2>&1) ||
 for text in "TRACEL20" "COMMUNICATION ERROR" "HALVERN_COM1" "WIRE TRACE"; do
   grep -qE "${text// / +}" <<<"$page" || fail "the rendered TRACEL20.1 lacks '$text'"
 done
-MANWIDTH=80 man -M "$root/usr/share/man" halvern-sim 2>&1 | grep -qF "pseudo-terminal" ||
-  fail "man finds no halvern-sim page under the unpacked root"
+by_name=$(MANWIDTH=80 man -M "$root/usr/share/man" halvern-sim 2>&1)
+grep -qF "pseudo-terminal" <<<"$by_name" ||
+  fail "man finds no halvern-sim page under the unpacked root: $by_name"
 
 # cmake --install lays out the same programs and pages under a prefix.
 step install cmake --install "$work/build" --prefix "$work/prefix"
@@ -102,7 +107,7 @@ for program in "${programs[@]}"; do
   [ -f "$work/prefix/share/man/man1/$program.1" ] ||
     fail "cmake --install put no share/man/man1/$program.1"
 done
-"$work/prefix/bin/halvern-sim" --help | grep -qF "usage: halvern-sim" ||
-  fail "the installed halvern-sim does not run"
+usage=$("$work/prefix/bin/halvern-sim" --help 2>&1)
+grep -qF "usage: halvern-sim" <<<"$usage" || fail "the installed halvern-sim does not run: $usage"
 
 echo "package: $(basename "$deb"), Depends: $depends"
