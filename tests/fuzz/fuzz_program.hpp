@@ -1,0 +1,93 @@
+// One program run under the fuzzer: the tool's real main(), a line behind each COM port, and a
+// scratch directory as the working directory, emptied before every run.
+//
+// Interface summary:
+//   run_program(profile, lines)  main() with these lines on COM1..COM4; its status, or -1 when
+//                                the keys ran out or the run was cut short (RunOver). Files
+//                                left open by a cut-short run are closed.
+//   output_files()               every file the run left, name and content
+//   output(name)                 one of them; empty when it does not exist
+//   SilentPeer                   a far end that never answers
+//
+// The scratch directory is the working directory only during main(), so libFuzzer's own paths
+// keep their meaning.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "console/console.hpp"
+#include "platform/console/script_frontend.hpp"
+#include "platform/files/dos_files.hpp"
+#include "platform/uart/peer_backend.hpp"
+#include "platform/uart/uart.hpp"
+#include "tests/fuzz/verdict.hpp"
+
+namespace fuzz {
+
+class SilentPeer final : public pc::Peer {
+  public:
+    void from_pc(std::uint8_t /*byte*/, pc::PeerBackend& /*line*/) override {}
+};
+
+inline const std::filesystem::path& scratch() {
+    static const std::filesystem::path path = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "halvern-fuzz-XXXXXX").string();
+        require(::mkdtemp(pattern.data()) != nullptr, "no scratch directory");
+        std::atexit([] { std::filesystem::remove_all(scratch()); });
+        return std::filesystem::path(pattern);
+    }();
+    return path;
+}
+
+inline int run_program(const halvern::Profile& profile,
+                       const std::array<pc::LineBackend*, 4>& lines) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
+        std::filesystem::remove_all(entry.path());
+    }
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(scratch());
+    pc::reset_uarts();
+    for (int com = 1; com <= 4; ++com) {
+        pc::attach_line(com, lines[static_cast<std::size_t>(com - 1)]);
+    }
+    halvern::use_profile(profile);
+    int status = -1;
+    try {
+        status = halvern::main();
+    } catch (const pc::ScriptEnded&) {
+    } catch (const RunOver&) {
+    }
+    pc::close_all_files();
+    pc::reset_uarts();
+    std::filesystem::current_path(home);
+    return status;
+}
+
+inline std::map<std::string, std::string> output_files() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+inline std::optional<std::string> output(const std::string& name) {
+    const auto files = output_files();
+    const auto found = files.find(name);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace fuzz
