@@ -10,10 +10,12 @@
 //                              lines together have seen `limit` status reads
 //   KeysRun(data, size, i, r)  the keys, the instrument on COM1, the tool's SettingRules
 //   KeysRun::run(profile)      main() until the exit or the keys (or the budget) run out
+//   KeysRun::also              a check of the tool's own, run with the others at every wait
 //   KeysRun::files_fit(p)      every file the run left holds whole lines of these layouts
 #pragma once
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -76,6 +78,7 @@ class KeysRun {
     void check() const {
         check_settings(rules_);
         check_screen();
+        if (also) also();
     }
 
     // Every file left: its lines; each fits one of the layouts.
@@ -96,6 +99,7 @@ class KeysRun {
     }
 
     Frontend keys;
+    std::function<void()> also;
 
   private:
     instruments::InstrumentPeer instrument_peer_;
