@@ -1,5 +1,9 @@
 #include "platform/files/dos_files.hpp"
 
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -82,6 +86,20 @@ std::FILE* fopen(const char* name, const char* mode) {
     at_shutdown(close_all_files);
     open_streams().push_back(stream);
     return stream;
+}
+
+// Flushed record by record, a full disk shows at the record that does not fit, not thousands of
+// records later at the close; one system call a record is nothing beside a serial exchange.
+bool write_line(std::FILE* stream, const char* line) {
+    struct stat before {};
+    const bool regular = ::fstat(::fileno(stream), &before) == 0 && S_ISREG(before.st_mode);
+    if (std::fprintf(stream, "%s\n", line) >= 0 && std::fflush(stream) == 0) return true;
+    // What did not get out is dropped, so the close cannot add it either; what did is cut off.
+    __fpurge(stream);
+    if (regular) {
+        [[maybe_unused]] const int cut = ::ftruncate(::fileno(stream), before.st_size);
+    }
+    return false;
 }
 
 int fclose(std::FILE* stream) {

@@ -12,6 +12,9 @@
 //                          the host); the stream is registered so that the orderly end on a
 //                          signal flushes and closes it (close_all_files is a shutdown step
 //                          from the first fopen on)
+//   write_line(stream, s)  one record: s and a newline, handed to the system at once; false
+//                          when it did not all get there (a full disk), and then the file is
+//                          cut back to its last whole line
 //   fclose(stream)         closes and unregisters; returns std::fclose's result
 //   close_all_files()      flushes and closes every registered stream (shutdown step)
 #pragma once
@@ -24,6 +27,7 @@ namespace pc {
 
 std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
+bool write_line(std::FILE* stream, const char* line);
 int fclose(std::FILE* stream);
 void close_all_files();
 

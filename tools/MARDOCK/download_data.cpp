@@ -47,7 +47,7 @@ constexpr std::array count_reply{is(preamble),    is(preamble),     is(controlle
                                  packed_byte(),   is(end_byte)};
 
 // How the memory loop ended.
-enum class End : std::uint8_t { empty_memory, refused, after_9999, failed };
+enum class End : std::uint8_t { empty_memory, refused, after_9999, failed, unwritten };
 
 bool identified() {
     const std::array<std::uint8_t, 7> frame{preamble,    preamble,       address, controller,
@@ -89,7 +89,7 @@ End download_memories(std::FILE* datafile) {
         if (outcome != Outcome::good) return End::failed;
         put_count(output_string, response);
         if (response[6] == 0 && response[7] == 0 && response[8] == 0) return End::empty_memory;
-        std::fprintf(datafile, "%s\n", output_string.data());
+        if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
     } while (m.advance());
     return End::after_9999;
 }
@@ -109,10 +109,15 @@ std::int16_t download_data() {
         halvern::file_error();
         return 0;
     }
+    // Closed before the dialog: a file that could not take every record is a FILE ERROR,
+    // never "Download complete!".
     const End end = download_memories(datafile);
+    if (pc::fclose(datafile) != 0 || end == End::unwritten) {
+        halvern::file_error();
+        return 0;
+    }
     if (end == End::failed) halvern::communication_error();
     if (end == End::empty_memory) halvern::download_complete();
-    pc::fclose(datafile);
     return 0;
 }
 

@@ -27,6 +27,7 @@ struct Download {
     std::FILE* datafile;
     std::uint16_t record = 0;  // lines written, memory and log lines together
     RecordLine output_string;
+    bool unwritten = false;  // a line did not get into the file: the download stops there
 };
 
 constexpr char digit_char(std::uint8_t digit) {
@@ -61,7 +62,10 @@ Record read_record(Download& d, std::span<const Query> queries, std::string_view
         if (&query == &queries.front() && frequency_empty()) return Record::empty;
         d.output_string.add(query);
     }
-    std::fprintf(d.datafile, "%s\n", d.output_string.text());
+    if (!pc::write_line(d.datafile, d.output_string.text())) {
+        d.unwritten = true;
+        return Record::failed;
+    }
     ++d.record;
     pc::textcolor(pc::WHITE);
     pc::gotoxy(22, 13);
@@ -149,8 +153,10 @@ std::int16_t download_data() {
         halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
         complete = memory_phase(d) && log_phase(d);
     }
-    pc::fclose(d.datafile);
-    if (complete) {
+    const bool closed = pc::fclose(d.datafile) == 0;
+    if (d.unwritten || !closed) {
+        halvern::file_error();
+    } else if (complete) {
         halvern::download_complete();
     } else {
         halvern::communication_error();

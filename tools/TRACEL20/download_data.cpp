@@ -67,22 +67,42 @@ Outcome request_memory(std::uint8_t sub, std::span<const Position> layout,
     return halvern::exchange([&] { return memory_verdict(layout, memory); });
 }
 
-// Whether the download goes on after a memory request; shows the dialog of an ending that
-// has one.
-bool carry_on(Outcome outcome) {
+// How the memory loop ended. Its dialog comes once the file is closed, so that a file that
+// could not take every record never shows "Download complete!".
+enum class Ending : std::uint8_t { complete, failed, quiet, unwritten };
+
+// Whether the download goes on after a memory request; when not, how it ended.
+bool carry_on(Outcome outcome, Ending& ending) {
     switch (outcome) {
         case Outcome::good:
             return true;
         case Outcome::refused:
-            halvern::download_complete();
+            ending = Ending::complete;
             return false;
         case Outcome::failed:
-            halvern::communication_error();
+            ending = Ending::failed;
             return false;
         case Outcome::cancelled:
+            ending = Ending::quiet;
             return false;
     }
     return false;
+}
+
+void show(Ending ending) {
+    switch (ending) {
+        case Ending::complete:
+            halvern::download_complete();
+            break;
+        case Ending::failed:
+            halvern::communication_error();
+            break;
+        case Ending::unwritten:
+            halvern::file_error();
+            break;
+        case Ending::quiet:
+            break;
+    }
 }
 
 FrequencyBytes frequency_in_reply() {
@@ -92,22 +112,25 @@ CountBytes count_in_reply() {
     return CountBytes{halvern::response.data() + 6, 3};
 }
 
-// The memory loop; returns when the download has ended, after its dialog if it has one.
-void download_memories(std::FILE* datafile) {
+// The memory loop, up to the end of the download.
+Ending download_memories(std::FILE* datafile) {
     MemoryNumber memory;
     Text output_string{};
+    Ending ending = Ending::quiet;
     do {
-        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory))) return;
+        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
+            return ending;
+        }
         start_record(output_string, frequency_in_reply());
-        if (!carry_on(request_memory(memory_count_sub, count_reply, memory))) return;
+        if (!carry_on(request_memory(memory_count_sub, count_reply, memory), ending)) {
+            return ending;
+        }
         finish_record(output_string, count_in_reply());
         const auto count = count_in_reply();
-        if (count[0] == 0 && count[1] == 0 && count[2] == 0) {  // an empty memory
-            halvern::download_complete();
-            return;
-        }
-        std::fprintf(datafile, "%s\n", output_string.data());
+        if (count[0] == 0 && count[1] == 0 && count[2] == 0) return Ending::complete;  // empty
+        if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
     } while (memory.advance());
+    return Ending::quiet;  // after memory 9999
 }
 
 }  // namespace
@@ -128,8 +151,8 @@ std::int16_t download_data() {
         halvern::file_error();
         return 0;
     }
-    download_memories(datafile);
-    pc::fclose(datafile);
+    const Ending ending = download_memories(datafile);
+    show(pc::fclose(datafile) == 0 ? ending : Ending::unwritten);
     return 0;
 }
 

@@ -46,7 +46,8 @@ Outcome request_current_frequency() {
     });
 }
 
-// The polling loop; returns at ESC or after COMMUNICATION ERROR.
+// The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
+// could not be written.
 void log_frequencies(std::FILE* datafile) {
     std::array<std::uint8_t, 5> previous_frequency{};
     Text output_string{};
@@ -65,7 +66,10 @@ void log_frequencies(std::FILE* datafile) {
         std::tm local{};
         localtime_r(&lt, &local);
         log_line(output_string, frequency, local);
-        std::fprintf(datafile, "%s\n", output_string.data());
+        if (!pc::write_line(datafile, output_string.data())) {
+            halvern::file_error();
+            return;
+        }
         pc::cprintf("%s\n\r", output_string.data());
     }
 }
@@ -89,7 +93,7 @@ std::int16_t log_data() {
         return 0;
     }
     log_frequencies(datafile);
-    pc::fclose(datafile);
+    if (pc::fclose(datafile) != 0) halvern::file_error();
     return 0;
 }
 
