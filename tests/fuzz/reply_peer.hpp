@@ -14,7 +14,8 @@
 //                  bits 3-4  the first byte's delay: none, none, small, close to or past the
 //                            poll limit
 //                  bit 5     stray bytes behind the reply
-//                  bit 6     ESC or another key pressed during the exchange (ESC tools); a
+//                  bit 6     ESC or another key pressed during the exchange, while the
+//                            request goes out or while the reply is awaited (ESC tools); a
 //                            wrong or missing echo (echo tools)
 //                  bit 7     bytes left from before stay in the UART (else they are dropped,
 //                            as an 8250 overwrites them)
@@ -28,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,6 +70,12 @@ class ReplyPeer final : public pc::Peer {
         Attempt& a = attempts_.back();
         if (rules_.echo && !echo(byte, a, line)) return;
         a.request.push_back(byte);
+        if (key_ && (*key_ & 0x40) != 0 && press()) {  // seen at the next byte's wait
+            a.broken_off = true;
+            a.result = Attempt::Result::cancelled;
+            in_request_ = false;
+            return;
+        }
         if (byte == rules_.terminator) answer(a, line);
     }
 
@@ -75,7 +83,6 @@ class ReplyPeer final : public pc::Peer {
     struct Op {
         std::uint8_t bits = 0;
         bool used_up = false;
-        std::uint8_t echo_fault = 0;
     };
     static constexpr std::size_t no_fault = 0xFF;
 
@@ -95,6 +102,8 @@ class ReplyPeer final : public pc::Peer {
             line.drop_pending();
         }
         fault_at_ = no_fault;
+        key_.reset();
+        if (rules_.esc_cancel && (op_.bits & 0x40) != 0 && !op_.used_up) key_ = input_.byte();
         if (rules_.echo && (op_.bits & 0x40) != 0 && !op_.used_up) {
             const std::uint8_t b = input_.byte();
             fault_at_ = b % 16;
@@ -195,7 +204,7 @@ class ReplyPeer final : public pc::Peer {
 
     void answer(Attempt& a, pc::PeerBackend& line) {
         in_request_ = false;
-        if (rules_.esc_cancel && (op_.bits & 0x40) != 0 && !op_.used_up && press()) {
+        if (key_ && press()) {
             a.result = Attempt::Result::cancelled;
             return;
         }
@@ -220,10 +229,11 @@ class ReplyPeer final : public pc::Peer {
         for (std::size_t i = 0; i < bytes.size(); ++i) line.send(bytes[i], i == 0 ? delay : 0);
     }
 
-    // A key pressed while the program waits for the reply: true for ESC, which cancels; any
-    // other key is the program's to read and drop.
+    // The key of this attempt, pressed now: true for ESC, which cancels; any other key is the
+    // program's to read and drop.
     bool press() {
-        const std::uint8_t b = input_.byte();
+        const std::uint8_t b = *key_;
+        key_.reset();
         if (b < 0x80) {
             keys_.press(0x1B);
             return true;
@@ -239,6 +249,7 @@ class ReplyPeer final : public pc::Peer {
     Op op_;
     bool in_request_ = false;
     bool exact_ = true;
+    std::optional<std::uint8_t> key_;  // to press: bit 7 not ESC, bit 6 while sending
     std::size_t fault_at_ = no_fault;
     bool missing_echo_ = false;
     std::uint8_t wrong_by_ = 1;
