@@ -4,6 +4,7 @@
 // Interface summary:
 //   Dialog                 the message dialogs a person can see
 //   dialog_on(screen)      the one on the screen, if any
+//   menu_on(screen)        whether the main menu shows, with no dialog over it
 //   Frontend::type(keys)   keys the person types, one per wait for a key
 //   Frontend::press(code)  a key pressed while the program works: kbhit() sees it, and it is
 //                          read before any typed key
@@ -12,6 +13,7 @@
 //                          read; once they have run out, `idle` more looks end the run (RunOver)
 //   Frontend::at_wait      called at every wait for a typed key, before the key is handed out
 //   Frontend::dialogs()    the message dialogs seen at those waits, in order
+//   Frontend::next_typed() the typed key the program gets next; -1 when none is left
 //
 // A wait for a typed key when none is left throws pc::ScriptEnded.
 #pragma once
@@ -57,6 +59,13 @@ inline Dialog dialog_on(const pc::Screen& screen) {
     return Dialog::none;
 }
 
+inline bool menu_on(const pc::Screen& screen) {
+    for (int row = 2; row <= 23; ++row) {
+        if (screen.text(25, row, 16) == "ENTER SELECTION:") return true;
+    }
+    return false;
+}
+
 class Frontend final : public pc::Frontend {
   public:
     Frontend() : previous_(&pc::frontend()) { pc::set_frontend(this); }
@@ -78,6 +87,7 @@ class Frontend final : public pc::Frontend {
     std::function<void()> at_wait;
     const std::vector<Dialog>& dialogs() const { return dialogs_; }
     std::size_t keys_left() const { return typed_.size(); }
+    int next_typed() const { return typed_.empty() ? -1 : typed_.front(); }
     std::size_t pressed_left() const { return pressed_.size(); }
 
     int next_key() override {

@@ -1,6 +1,7 @@
 // A key-stream fuzz run: every input byte one key code, typed ahead; a well-behaved instrument
 // on COM1 and silent lines on COM2..COM4, all under one budget of status reads; the settings
-// and the screen checked at every wait for a key and at the end.
+// and the screen checked at every wait for a key and at the end. Where the tool has a file
+// name, each time its dialog closes the name is what the keys typed into it make.
 //
 // Interface summary:
 //   max_keys                   longer inputs are cut: a run stays short
@@ -11,6 +12,8 @@
 //   KeysRun(data, size, i, r)  the keys, the instrument on COM1, the tool's SettingRules
 //   KeysRun::run(profile)      main() until the exit or the keys (or the budget) run out
 //   KeysRun::also              a check of the tool's own, run with the others at every wait
+//   FilenameWatch              the file-name dialog: the line typed, in capitals, or the old
+//                              name for an empty line
 //   KeysRun::files_fit(p)      every file the run left holds whole lines of these layouts
 #pragma once
 
@@ -24,6 +27,7 @@
 #include "instruments/peer.hpp"
 #include "tests/fuzz/fuzz_frontend.hpp"
 #include "tests/fuzz/fuzz_program.hpp"
+#include "tests/fuzz/line_entry.hpp"
 #include "tests/fuzz/record_formats.hpp"
 #include "tests/fuzz/settings_invariants.hpp"
 
@@ -54,6 +58,31 @@ class BudgetPeer final : public pc::Peer {
     std::uint64_t limit_;
 };
 
+class FilenameWatch {
+  public:
+    explicit FilenameWatch(const Frontend& keys) : dialog_(keys, " SELECT OUTPUT FILENAME ") {}
+
+    void at_wait() {
+        const auto before = state_;
+        state_ = dialog_.at_wait();
+        if (state_ == DialogKeys::State::open && before != DialogKeys::State::open) {
+            old_ = halvern::filename.data();
+        }
+        if (state_ != DialogKeys::State::closed) return;
+        const auto lines = typed_lines(dialog_.keys(), 76);
+        require(lines.size() == 1, "the file-name dialog took %zu lines", lines.size());
+        std::string expected = lines[0].empty() ? old_ : lines[0];
+        for (char& c : expected) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        require(expected == halvern::filename.data(), "file name \"%s\", expected \"%s\"",
+                halvern::filename.data(), expected.c_str());
+    }
+
+  private:
+    DialogKeys dialog_;
+    DialogKeys::State state_ = DialogKeys::State::shut;
+    std::string old_;
+};
+
 class KeysRun {
   public:
     // Status reads a run may take: a few hundred exchanges, or a handful of time-outs.
@@ -67,7 +96,10 @@ class KeysRun {
         : instrument_peer_(instrument), rules_(rules) {
         for (std::size_t i = 0; i < std::min(size, max_keys); ++i) keys.type(key_code(data[i]));
         keys.typed_ahead(pace, idle);
-        keys.at_wait = [this] { check(); };
+        keys.at_wait = [this] {
+            check();
+            if (rules_.filename) filename_.at_wait();
+        };
     }
 
     void run(const halvern::Profile& profile) {
@@ -112,6 +144,7 @@ class KeysRun {
         pc::PeerBackend{budgeted_[0]}, pc::PeerBackend{budgeted_[1]}, pc::PeerBackend{budgeted_[2]},
         pc::PeerBackend{budgeted_[3]}};
     SettingRules rules_;
+    FilenameWatch filename_{keys};
 };
 
 }  // namespace fuzz
