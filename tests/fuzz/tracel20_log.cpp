@@ -1,6 +1,7 @@
 // TRACEL20's live logging against arbitrary replies: key "4", then a key for the closing
 // dialog and the exit. Every change of the reported frequency is one 44-character line, and
-// the dialog and the requests are what the replies lead to.
+// the dialog and the requests are what the replies lead to. Under COMMUNICATION ERROR the log
+// area still shows, left of the dialog box, the twenty most recent lines over a blank row.
 #include <string>
 #include <vector>
 
@@ -65,6 +66,24 @@ Expected reference(Replay& replay) {
     }
 }
 
+// The first 20 columns of the log area's 21 rows (screen rows 3 to 23).
+std::vector<std::string> log_area() {
+    std::vector<std::string> rows;
+    for (int row = 3; row <= 23; ++row) rows.push_back(pc::screen().text(1, row, 20));
+    return rows;
+}
+
+void log_area_shows(const std::vector<std::string>& area, const std::vector<std::string>& logged) {
+    const std::size_t n = logged.size();
+    const std::size_t first = n > 20 ? n - 20 : 0;
+    for (std::size_t row = 0; row < area.size(); ++row) {
+        const std::size_t line = first + row;
+        const std::string expected = line < n ? logged[line] : std::string(20, ' ');
+        require(area[row] == expected, "log area row %zu shows \"%s\", expected \"%s\"", row + 1,
+                area[row].c_str(), expected.c_str());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   .esc_cancel = true,
                   .slow_replies = 10,
                   .good_reply = good_reply});
+    std::vector<std::string> area;  // as COMMUNICATION ERROR found it
+    run.keys.at_wait = [&area] {
+        if (area.empty() && dialog_on(pc::screen()) == Dialog::communication_error) {
+            area = log_area();
+        }
+    };
     run.run(tracel20::profile, " 4 5y");
     run.ended_cleanly();
     const auto file = output("FREQ.DAT");
@@ -91,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(lines[i].starts_with(e.frequencies[i]), "line %zu is \"%s\", expected \"%s...\"", i,
                 lines[i].c_str(), e.frequencies[i].c_str());
     }
+    if (e.dialog == Dialog::communication_error) log_area_shows(area, e.frequencies);
     return 0;
 }
