@@ -10,7 +10,8 @@
 //   BudgetPeer                 a pc::Peer around another that ends the run (RunOver) once the
 //                              lines together have seen `limit` status reads
 //   KeysRun(data, size, i, r)  the keys, the instrument on COM1, the tool's SettingRules
-//   KeysRun::run(profile)      main() until the exit or the keys (or the budget) run out
+//   KeysRun::run(profile)      main() until the exit or the keys (or the budget) run out;
+//                              after the exit the screen is empty, light grey on black
 //   KeysRun::also              a check of the tool's own, run with the others at every wait
 //   FilenameWatch              the file-name dialog: the line typed, in capitals, or the old
 //                              name for an empty line
@@ -103,8 +104,22 @@ class KeysRun {
     }
 
     void run(const halvern::Profile& profile) {
-        run_program(profile, {&lines_[0], &lines_[1], &lines_[2], &lines_[3]});
+        const int status = run_program(profile, {&lines_[0], &lines_[1], &lines_[2], &lines_[3]});
         check();
+        if (status == 0) left_clean();
+    }
+
+    // After the exit: an empty light-grey-on-black screen, the normal cursor.
+    static void left_clean() {
+        const pc::Screen& s = pc::screen();
+        bool blank = true;
+        for (int row = 1; row <= pc::Screen::rows; ++row) {
+            for (int column = 1; column <= pc::Screen::columns; ++column) {
+                blank = blank && s.at(column, row) == pc::Cell{' ', pc::LIGHTGRAY};
+            }
+        }
+        require(blank && s.cursor == pc::Cursor::normal && s.window == pc::Window{},
+                "the screen after the exit is not empty, light grey, with the normal cursor");
     }
 
     void check() const {
