@@ -10,13 +10,14 @@
 //   SilentPeer                   a far end that never answers
 //
 // The scratch directory is the working directory only during main(), so libFuzzer's own paths
-// keep their meaning.
+// keep their meaning. It is made once per process under $TMPDIR and stays when the process
+// ends (libFuzzer leaves without running exit handlers): tests/fuzz/run points TMPDIR into
+// its own folder of build/fuzz/runs.
 #pragma once
 
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,7 +44,6 @@ inline const std::filesystem::path& scratch() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "halvern-fuzz-XXXXXX").string();
         require(::mkdtemp(pattern.data()) != nullptr, "no scratch directory");
-        std::atexit([] { std::filesystem::remove_all(scratch()); });
         return std::filesystem::path(pattern);
     }();
     return path;
