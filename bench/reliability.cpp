@@ -6,8 +6,14 @@
 // instrument answers in no time at all). TRACEL20 downloads 5,000 memories, RIVDL_20 ten
 // full banks and a full log (1,000 memories, 1,919 log entries). One row per figure:
 // printf '%-60s %14s %14s\n' figure value goal.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "platform/files/dos_files.hpp"
 
 #include "tests/reliability/tool_run.hpp"
 
@@ -69,6 +75,28 @@ void report(const char* tool, std::uint64_t records, const Totals& t) {
     row(head + "answering at once: COMMUNICATION ERROR", n(t.failed_at_once) + "/" + n(seeds), "-");
 }
 
+// Microseconds per record appended to a file on the disk of the temporary directory: each one
+// handed to the system at once (pc::write_line), or left to the stream's buffer.
+double microseconds_per_record(bool flushed) {
+    constexpr int records = 20'000;
+    const auto path =
+        std::filesystem::temp_directory_path() / ("halvern-records-" + std::to_string(::getpid()));
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < records; ++i) {
+        if (flushed) {
+            pc::write_line(file, "\"0145.500000\",00001");
+        } else {
+            std::fprintf(file, "%s\n", "\"0145.500000\",00001");
+        }
+    }
+    std::fclose(file);
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
+    std::filesystem::remove(path);
+    return spent.count() / records;
+}
+
 }  // namespace
 
 int main() {
@@ -91,5 +119,11 @@ int main() {
     }
     report("TRACEL20", 5000, tracel20);
     report("RIVDL_20", 1000 + instruments::rivelon_log_size, rivdl_20);
+    // Beside a TRACEL20 memory, about 40 ms of exchanges at 9600 bps.
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", microseconds_per_record(true));
+    row("record written and handed to the system: us per record", value, "< 100");
+    std::snprintf(value, sizeof value, "%.2f", microseconds_per_record(false));
+    row("record written into the stream's buffer: us per record", value, "-");
     return 0;
 }
