@@ -5,9 +5,12 @@
 //   typed_lines(keys, maximum)   the lines the keys give, each ended by Enter: at most
 //                                maximum - 1 characters, Backspace and Left erase, other
 //                                extended keys (0, scan code) count for nothing
-//   DialogKeys(frontend, title)  at_wait() at every wait for a key: opened() once the title
-//                                shows, keys() typed since, closed() once the main menu is
-//                                back (then the watch starts over)
+//   DialogKeys(frontend, title)  at_wait() at every wait for a key: open from the wait the
+//                                title shows at, closed at the one the main menu is back at
+//                                (then the watch starts over); keys() read while open, but for
+//                                COMMUNICATION ERROR's key. The title may not stay in view: a
+//                                line feed typed into a field is echoed as one and can scroll
+//                                the dialog box.
 #pragma once
 
 #include <string>
@@ -54,11 +57,14 @@ class DialogKeys {
             state_ = State::shut;
             keys_.clear();
         }
-        if (s.text(21, 8, 40).find(title_) != std::string::npos) {
+        if (state_ == State::shut && s.text(21, 8, 40).find(title_) != std::string::npos) {
             state_ = State::open;
-            if (frontend_.next_typed() >= 0) keys_.push_back(frontend_.next_typed());
-        } else if (state_ == State::open && menu_on(s)) {
+        }
+        if (state_ != State::open) return state_;
+        if (menu_on(s)) {
             state_ = State::closed;
+        } else if (dialog_on(s) != Dialog::communication_error && frontend_.next_typed() >= 0) {
+            keys_.push_back(frontend_.next_typed());
         }
         return state_;
     }
