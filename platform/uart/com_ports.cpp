@@ -20,8 +20,10 @@ struct ComPort {
     std::unique_ptr<LineBackend> traced;    // the line seen through the wire trace, when on
 };
 
+// Constant-initialized, so that a status read finds it without a guard.
+constinit std::array<ComPort, com_bases.size()> table{};
+
 std::array<ComPort, com_bases.size()>& ports() {
-    static std::array<ComPort, com_bases.size()> table;
     return table;
 }
 
@@ -32,18 +34,21 @@ void connect(ComPort& com, int n, LineBackend* line) {
     com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
+// The device behind COMn at its first use. Kept out of port_at, which a polling loop calls
+// for every status read and which is small enough to be inlined without it.
+[[gnu::noinline]] void open_device(ComPort& com, int n) {
+    com.device = std::make_unique<DeviceBackend>(com_device_path(n), "COM" + std::to_string(n));
+    connect(com, n, com.device.get());
+}
+
 // The port whose registers include `port`, with its line in place; nullptr when none does.
 ComPort* port_at(std::uint16_t port, unsigned& offset) {
     for (std::size_t i = 0; i < com_bases.size(); ++i) {
-        if (port < com_bases[i] || port >= com_bases[i] + register_span) continue;
-        offset = port - com_bases[i];
-        ComPort& com = ports()[i];
-        if (com.uart.line() == nullptr) {
-            const int n = static_cast<int>(i) + 1;
-            com.device =
-                std::make_unique<DeviceBackend>(com_device_path(n), "COM" + std::to_string(n));
-            connect(com, n, com.device.get());
-        }
+        const unsigned o = static_cast<std::uint16_t>(port - com_bases[i]);
+        if (o >= register_span) continue;
+        offset = o;
+        ComPort& com = table[i];
+        if (com.uart.line() == nullptr) open_device(com, static_cast<int>(i) + 1);
         return &com;
     }
     return nullptr;

@@ -22,19 +22,23 @@ namespace {
 using Nanoseconds = std::int64_t;
 
 constexpr Nanoseconds read_cost = static_cast<Nanoseconds>(status_read_nanoseconds);
-// A wait blocks in slices of 1 ms; a long silence lengthens them up to 4 ms, since every wake-up
-// costs CPU (about 30 us on a virtual machine) and a byte or key ends a slice at once anyway.
+// A wait blocks in slices of 1 ms; a silence lengthens them to 4 ms, and a long silence to a
+// 32nd of the time waited so far, since every wake-up costs CPU (20 to 30 us on a virtual
+// machine) and a byte or key ends a slice at once anyway. A slice may outlast the program's
+// poll limit; so a time-out ends at most a 32nd late, or 4 ms.
 constexpr Nanoseconds first_slice = 1'000'000;
-constexpr Nanoseconds longest_slice = 4'000'000;
+constexpr Nanoseconds short_slice_limit = 4'000'000;
+constexpr Nanoseconds slice_share_of_wait = 32;
+constexpr Nanoseconds longest_slice = 100'000'000;
+constexpr Nanoseconds max_sent_ahead = 32;  // bytes: a whole command buffer
 // Empty status reads between two looks at the clock, so that a pause is seen to within a few
 // microseconds of polling without a clock read per status read.
 constexpr int reads_per_clock_look = 64;
 constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
 constexpr std::uint32_t fallback_bps = 9600;     // before the program sets a speed
 constexpr std::size_t read_chunk = 4096;
-constexpr int max_drain_chunks = 64;
-constexpr Nanoseconds shortest_pause =
-    10'000'000;  // 10 ms  // a line that never pauses still ends the drain
+constexpr int max_drain_chunks = 64;  // a line that never pauses still ends the drain
+constexpr Nanoseconds shortest_pause = 10'000'000;
 constexpr std::uint8_t all_ready = LSR_DR | LSR_THRE | LSR_TEMT;
 
 Nanoseconds now() {
@@ -66,6 +70,8 @@ struct DeviceBackend::State {
     std::optional<std::uint8_t> holding;  // a byte the tty did not take yet
     Nanoseconds bank = 0;                 // real time that empty status reads may still spend
     Nanoseconds slice = first_slice;
+    Nanoseconds wait_start = 0;  // the program's last byte in or out: its wait began then
+    Nanoseconds wire_free = 0;   // when the bytes sent so far will have left on a real line
     int unclocked_reads = 0;
     bool answered = false;  // a byte was read or written since the last status read
     std::optional<Nanoseconds> last_access;
@@ -75,6 +81,16 @@ struct DeviceBackend::State {
     std::uint8_t status() const {
         return static_cast<std::uint8_t>((received.empty() ? 0 : LSR_DR) |
                                          (holding ? 0 : LSR_THRE | LSR_TEMT));
+    }
+
+    // One character on the wire: start, data, parity and stop bits at the line's speed.
+    Nanoseconds byte_time() const {
+        const std::uint32_t bps =
+            params && params->bits_per_second != 0 ? params->bits_per_second : fallback_bps;
+        const int bits =
+            params ? 1 + params->data_bits + (params->parity == 'N' ? 0 : 1) + params->stop_bits
+                   : 10;
+        return bits * Nanoseconds{1'000'000'000} / bps;
     }
 
     // Two byte times of ten bits each: a longer gap between register accesses is a pause. But
@@ -92,7 +108,8 @@ struct DeviceBackend::State {
     void push_holding();
     void access(Nanoseconds at);
     void wait_step();
-    void block(Nanoseconds start);
+    bool block(Nanoseconds start);
+    void next_wait(Nanoseconds at);
     void line_event(short revents);
 };
 
@@ -168,42 +185,64 @@ void DeviceBackend::State::wait_step() {
     if (status() == all_ready) return;
     frontend().work();
     safe_point();
-    block(start);
+    const std::uint8_t before = status();
+    const bool line_moved = block(start);
     const Nanoseconds end = now();
-    bank += end - start;
     last_access = end;
-    slice = status() == (LSR_THRE | LSR_TEMT) ? std::min(2 * slice, longest_slice) : first_slice;
+    if (line_moved && (status() & ~before) != 0) {
+        // What the program waits for has come: the time blocked was this wait's, so none of it
+        // is left for the status reads of the next one (they would spin through it at once).
+        bank = std::min(bank, Nanoseconds{0});
+        slice = first_slice;
+        return;
+    }
+    bank += end - start;
+    const Nanoseconds share = (end - wait_start) / slice_share_of_wait;
+    slice = std::min({2 * slice, std::max(short_slice_limit, share), longest_slice});
 }
 
-// Up to the end of this slice on the line and the keyboard. A key is handed to the front end
-// and the wait goes on (the program looks at the keyboard between its status reads); a line
-// event ends the wait at once.
-void DeviceBackend::State::block(Nanoseconds start) {
+// A byte went in or out: the program's next wait starts. A reply cannot be in before the bytes
+// sent so far have left and one byte more has come, nor the next byte of a reply sooner than a
+// byte time after the last; so the first slice lasts until then and a little longer, instead
+// of waking on the way (an echo, in as its byte leaves, ends the slice early). The byte more is
+// counted as 4 ms at most, so that at a low rate a time-out still ends at most 4 ms late.
+void DeviceBackend::State::next_wait(Nanoseconds at) {
+    const Nanoseconds one_more = std::min(byte_time(), short_slice_limit);
+    const Nanoseconds earliest = std::max(wire_free, at) + one_more;
+    slice = holding ? first_slice : std::max(first_slice, earliest - at + first_slice / 2);
+    wait_start = at;
+    answered = true;
+}
+
+// Up to the end of this slice on the line and the keyboard. A line event ends the wait at once
+// (true); so do keys, once handed to the front end, since a program may be looking for one
+// between its status reads.
+bool DeviceBackend::State::block(Nanoseconds start) {
     int keys = frontend().key_descriptor();
     for (;;) {
         const Nanoseconds left = start + slice - now();
-        if (left <= 0) return;
+        if (left <= 0) return false;
         pollfd fds[2];
         nfds_t count = 0;
         if (fd >= 0) {
             fds[count++] = {fd, static_cast<short>(POLLIN | (holding ? POLLOUT : 0)), 0};
         }
         if (keys >= 0) fds[count++] = {keys, POLLIN, 0};
-        const timespec timeout{0, static_cast<long>(left)};
+        const timespec timeout{static_cast<time_t>(left / 1'000'000'000),
+                               static_cast<long>(left % 1'000'000'000)};
         const int ready = ::ppoll(fds, count, &timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR) safe_point();
-            return;
+            return false;
         }
-        if (ready == 0) return;
-        if (keys >= 0 && (fds[count - 1].revents & POLLIN) != 0) {
-            frontend().keys_ready();
-            keys = -1;
-        }
+        if (ready == 0) return false;
+        const bool keyed = keys >= 0 && fds[count - 1].revents != 0;
+        if (keyed) frontend().keys_ready();
         if (fd >= 0 && fds[0].revents != 0) {
             line_event(fds[0].revents);
-            return;
+            return true;
         }
+        if (keyed) return false;
     }
 }
 
@@ -217,6 +256,7 @@ DeviceBackend::DeviceBackend(std::string path, std::string name)
     : state_(std::make_unique<State>()) {
     state_->path = std::move(path);
     state_->name = std::move(name);
+    state_->wait_start = now();
 }
 
 DeviceBackend::~DeviceBackend() = default;
@@ -280,8 +320,7 @@ std::uint8_t DeviceBackend::receive() {
     const Nanoseconds at = now();
     s.ensure_open(at);
     s.access(at);
-    s.slice = first_slice;  // the wait for the next byte starts
-    s.answered = true;
+    s.next_wait(at);
     if (s.received.empty()) s.pull();
     if (!s.received.empty()) {
         s.last = s.received.front();
@@ -300,12 +339,16 @@ void DeviceBackend::transmit(std::uint8_t byte) {
     const Nanoseconds at = now();
     const bool open = s.ensure_open(at);
     s.access(at);
-    s.slice = first_slice;
-    s.answered = true;
-    if (!open) return;  // no instrument there: the byte is lost
-    s.push_holding();
-    s.holding = byte;  // a byte written while the holding register is full replaces it
-    s.push_holding();
+    // No more than a command buffer's bytes ahead: a tty that takes bytes faster than the line
+    // (a pseudo-terminal nobody reads) says nothing about when they leave.
+    const Nanoseconds bt = s.byte_time();
+    s.wire_free = std::min(std::max(s.wire_free, at) + bt, at + max_sent_ahead * bt);
+    if (open) {  // else no instrument is there: the byte is lost
+        s.push_holding();
+        s.holding = byte;  // a byte written while the holding register is full replaces it
+        s.push_holding();
+    }
+    s.next_wait(at);
 }
 
 std::string com_device_path(int com) {

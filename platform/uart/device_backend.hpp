@@ -15,9 +15,12 @@
 // - Low-latency mode is asked of the serial driver where it has it (USB adapters).
 // - Timing: each empty status read spends status_read_nanoseconds of real time from a bank;
 //   when the bank is empty it blocks in poll() on the line and the keyboard together, for
-//   1 ms, lengthened to 4 ms while the line stays silent, wakes at once when a byte arrives,
-//   and credits the real time that passed. No system call per status read; a clock read
-//   every 64 empty reads tells a program that polls slowly from one that paused.
+//   1 ms, lengthened to 4 ms while the line stays silent (to a 32nd of the wait so far in a
+//   long silence), and credits the real time that passed. A byte (or room to send one) ends
+//   the block at once, and then the time blocked is credited to nobody: it was the wait's
+//   that just ended. No system call per status read; a clock read every 64 empty reads tells
+//   a program that polls slowly from one that paused. The first status read after a byte in
+//   or out never blocks.
 // - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as
 //   in the holding register and THRE stays clear.
 // - Receive keeps the 8250's one-byte buffer where it matters: after a pause of more than two

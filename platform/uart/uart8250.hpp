@@ -60,7 +60,7 @@ LineParams line_params_of(std::uint8_t lcr, std::uint16_t divisor);
 
 class Uart8250 {
   public:
-    Uart8250() { reset(); }
+    Uart8250() = default;  // the member initializers below are the power-on state of reset()
 
     void reset();
     void attach(LineBackend* line);
