@@ -58,10 +58,16 @@ void Painter::show_size_message() {
     message_shown_ = true;
 }
 
+// Only the cells that differ from the last show reach ncurses: handing it all 2000 cells costs
+// far more than its own comparison saves, and a main-loop redraw changes few or none.
 void Painter::draw_cells(const Screen& screen) {
     for (int row = 1; row <= Screen::rows; ++row) {
         for (int column = 1; column <= Screen::columns; ++column) {
             const Cell& cell = screen.at(column, row);
+            Cell& drawn =
+                drawn_[static_cast<std::size_t>((row - 1) * Screen::columns + column - 1)];
+            if (!stale_ && cell == drawn) continue;
+            drawn = cell;
             const wchar_t glyph[2] = {cp437_glyph(static_cast<unsigned char>(cell.ch)), L'\0'};
             cchar_t c;
             setcchar(&c, glyph, bold_of(cell.attr), pair_of(cell.attr), nullptr);

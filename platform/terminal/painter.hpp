@@ -34,6 +34,7 @@ class Painter {
     int bold_of(std::uint8_t attribute) const;
 
     std::array<short, 256> pairs_{};  // colour pair per attribute, 0 = not made yet
+    std::array<Cell, Screen::columns * Screen::rows> drawn_{};  // as last handed to ncurses
     short next_pair_ = 1;
     bool colours_ = false;
     bool sixteen_ = false;  // the terminal has bright colours of its own

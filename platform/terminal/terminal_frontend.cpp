@@ -16,6 +16,7 @@ namespace pc {
 namespace {
 
 constexpr std::int64_t show_interval_ms = 30;
+constexpr int calls_per_clock_look = 16;
 
 std::int64_t milliseconds(clockid_t clock) {
     timespec now{};
@@ -56,6 +57,10 @@ int TerminalFrontend::next_key() {
 bool TerminalFrontend::key_waiting() {
     safe_point();
     if (!keys_.empty()) return true;
+    // A line wait watches the keyboard itself; this look is for loops that do not wait, and a
+    // status loop asks at every poll, so the clock is read at every 16th call only.
+    if (++unlooked_calls_ < calls_per_clock_look) return false;
+    unlooked_calls_ = 0;
     const std::int64_t now = coarse_ms();
     if (now == last_key_check_) return false;
     last_key_check_ = now;

@@ -3,8 +3,8 @@
 //
 // Interface summary:
 //   next_key()       shows the screen, then blocks in poll() on stdin until a key code waits
-//   key_waiting()    the queue, else at most once a millisecond a poll(stdin, 0): cheap enough
-//                    for a UART status loop
+//   key_waiting()    the queue, else at every 16th call and at most once a millisecond a
+//                    poll(stdin, 0): cheap enough for a UART status loop
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
 //   work()           shows the screen when it changed and 30 ms have passed since the last show
 //   key_descriptor() stdin; keys_ready() reads what is there into the queue
@@ -44,6 +44,7 @@ class TerminalFrontend final : public Frontend {
     std::deque<int> keys_;
     std::int64_t last_show_ = 0;  // coarse clock, ms
     std::int64_t last_key_check_ = 0;
+    int unlooked_calls_ = 0;
 };
 
 }  // namespace pc
