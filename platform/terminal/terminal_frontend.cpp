@@ -81,8 +81,14 @@ void TerminalFrontend::sleep(unsigned milliseconds) {
 
 void TerminalFrontend::work() {
     safe_point();
-    if (painter_.current(screen())) return;
     if (coarse_ms() - last_show_ < show_interval_ms) return;
+    // ncurses tells of a resize only to a read of the keys (KEY_RESIZE), and long work may read
+    // none; keys typed meanwhile wait in the queue as ever.
+    keys_ready();
+    if (painter_.current(screen())) {
+        last_show_ = coarse_ms();
+        return;
+    }
     show();
 }
 

@@ -6,7 +6,8 @@
 //   key_waiting()    the queue, else at every 16th call and at most once a millisecond a
 //                    poll(stdin, 0): cheap enough for a UART status loop
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
-//   work()           shows the screen when it changed and 30 ms have passed since the last show
+//   work()           every 30 ms: reads the keys (a resize comes as one), and shows the screen
+//                    when it changed
 //   key_descriptor() stdin; keys_ready() reads what is there into the queue
 // Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
 // that hangs up ends the run as SIGHUP would.

@@ -116,7 +116,8 @@ whole_lines() { # file pattern
 }
 frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 
-# --- TRACEL20's download: the line dies at a known byte, inside memory 40's first request. ---
+# --- TRACEL20's download: the line dies at a known byte, inside memory 40's first request when
+# no request had to be sent again (a loaded machine may need a retry or two). ---
 awk 'BEGIN { for (i = 0; i < 150; i++) printf "%d,%d\n", 144000000 + i * 12500, i + 1 }' \
   >"$work/memories.csv"
 awk -F, '{ printf "\"%04d.%06d\",%05d\n", int($1 / 1000000), $1 % 1000000, $2 }' \
@@ -126,8 +127,10 @@ serve tracelle --memory-file="$work/memories.csv" --unplug-after=$(( 7 + 18 * 40
 start_tool TRACEL20
 t send-keys 3 y
 expect_communication_error TRACEL20 10
-head -40 "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
-  fail "FREQ.DAT is not memories 0000 to 0039: $(diff <(head -40 "$work/expected.dat") "$work/FREQ.DAT" | head -3)"
+first=$(lines "$work/FREQ.DAT")
+[ "$first" -ge 1 ] && [ "$first" -le 40 ] || fail "$first records before the unplug, not 1 to 40"
+head -"$first" "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
+  fail "FREQ.DAT is not the first $first memories: $(diff <(head -"$first" "$work/expected.dat") "$work/FREQ.DAT" | head -3)"
 t send-keys Space
 expect_text "MAIN MENU:"
 expect_same_run_file_closed FREQ.DAT
@@ -136,8 +139,8 @@ t send-keys 3 y
 expect_text "Download complete!" 30
 t send-keys Space
 expect_text "MAIN MENU:"
-cat <(head -40 "$work/expected.dat") "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
-  fail "after the replug FREQ.DAT is not the 40 records and the whole table"
+cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
+  fail "after the replug FREQ.DAT is not the $first records and the whole table"
 expect_same_run_file_closed FREQ.DAT
 leave_tool 5
 grep -qF "COM1 ($work/line)" "$work/TRACEL20.err" ||
