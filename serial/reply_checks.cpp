@@ -1,4 +1,6 @@
 // Position-by-position checks of `response` against an expected layout.
+#include <array>
+
 #include "console/settings.hpp"
 #include "serial/serial.hpp"
 
@@ -27,6 +29,12 @@ bool reply_matches(std::span<const Position> layout) {
         if (!position_matches(static_cast<int>(i), layout[i])) return false;
     }
     return true;
+}
+
+bool is_refusal() {
+    static constexpr std::array refusal{is(preamble), is(preamble), is(controller),
+                                        is_address(), is(ng_code),  is(end_byte)};
+    return reply_matches(refusal);
 }
 
 }  // namespace halvern

@@ -14,6 +14,7 @@
 //   exchange(check)       the retry rule: attempts until check() accepts, refuses, or the
 //                         variant's attempt limit is reached
 //   reply_matches(layout) every position of `response` against a layout, first mismatch fails
+//   is_refusal()          whether `response` is the instrument's NG frame
 #pragma once
 
 #include <array>
@@ -80,6 +81,9 @@ constexpr Position either(char a, char b) {
 bool position_matches(int index, Position expected);
 // Every position of the layout from 0 on, stopping at the first mismatch.
 bool reply_matches(std::span<const Position> layout);
+// A refusal: the whole NG frame, FE FE E0 address FA FD. A reply with a noisy command byte that
+// happens to read FA is not one; it only fails its attempt.
+bool is_refusal();
 
 // Packed decimal: the two digits of a byte as characters.
 constexpr char high_digit(std::uint8_t byte) {

@@ -58,7 +58,7 @@ bool identified() {
            }) == Outcome::good;
 }
 
-// One memory request under the retry rule; NG after a good header is a refusal.
+// One memory request under the retry rule; the whole NG frame is a refusal.
 template <std::size_t N>
 Outcome request(std::uint8_t code, const MemoryNumber& m,
                 const std::array<halvern::Position, N>& layout) {
@@ -68,7 +68,7 @@ Outcome request(std::uint8_t code, const MemoryNumber& m,
     halvern::set_command(frame);
     return halvern::exchange([&layout] {
         if (!halvern::reply_matches(header)) return Verdict::bad;
-        if (response[4] == halvern::ng_code) return Verdict::refused;
+        if (halvern::is_refusal()) return Verdict::refused;
         return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
     });
 }

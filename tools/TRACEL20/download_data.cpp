@@ -51,7 +51,7 @@ struct MemoryNumber {
 // end of the recorder's memories.
 Verdict memory_verdict(std::span<const Position> layout, const MemoryNumber& memory) {
     if (!halvern::reply_matches(reply_header)) return Verdict::bad;
-    if (halvern::response[4] == halvern::ng_code) {
+    if (halvern::is_refusal()) {
         return memory.first() ? Verdict::bad : Verdict::refused;
     }
     return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
