@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::int64_t show_interval_ms = 30;
 constexpr int calls_per_clock_look = 16;
+constexpr std::int64_t key_check_interval_ms = 10;
 
 std::int64_t milliseconds(clockid_t clock) {
     timespec now{};
@@ -58,11 +59,12 @@ bool TerminalFrontend::key_waiting() {
     safe_point();
     if (!keys_.empty()) return true;
     // A line wait watches the keyboard itself; this look is for loops that do not wait, and a
-    // status loop asks at every poll, so the clock is read at every 16th call only.
+    // status loop asks at every poll, so the clock is read at every 16th call only and the
+    // keyboard looked at every 10 ms.
     if (++unlooked_calls_ < calls_per_clock_look) return false;
     unlooked_calls_ = 0;
     const std::int64_t now = coarse_ms();
-    if (now == last_key_check_) return false;
+    if (now - last_key_check_ < key_check_interval_ms) return false;
     last_key_check_ = now;
     wait_for_keys(0);
     return !keys_.empty();

@@ -3,7 +3,7 @@
 //
 // Interface summary:
 //   next_key()       shows the screen, then blocks in poll() on stdin until a key code waits
-//   key_waiting()    the queue, else at every 16th call and at most once a millisecond a
+//   key_waiting()    the queue, else at every 16th call and at most every 10 ms a
 //                    poll(stdin, 0): cheap enough for a UART status loop
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
 //   work()           every 30 ms: reads the keys (a resize comes as one), and shows the screen
