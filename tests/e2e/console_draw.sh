@@ -3,37 +3,15 @@
 # keys decoded into DOS codes, the line input, the size message of a small terminal, the orderly
 # end on SIGTERM, and the terminal as it was once the program has ended.
 # Usage: console_draw.sh BIN_DIR
-set -uo pipefail
-
-bin=${1:?usage: console_draw.sh BIN_DIR}
+source "$(dirname "$0")/lib.sh"
 demo=$bin/console-demo
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-[ -x "$demo" ] || { echo "FAIL: $demo is not built"; exit 1; }
-
-# Each pane gets a tmux server of its own: a server that is still ending would take the next
-# pane down with it.
-sockets=()
-work=$(mktemp -d)
-trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
-
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p "$@" 2>/dev/null; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
+needs tmux
+built console-demo
+wait_seconds=10
+on_failure() {
+  echo "--- pane with its colours:"
   pane -e | cat -v
-  exit 1
 }
-
-# Waits (up to 10 s) until the pane shows a text.
-wait_for() {
-  for _ in $(seq 200); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" || fail "the pane never showed '$1'"; }
 
 # The colours of one cell (column, row, 1-based) as "foreground background bold", in the SGR
 # numbers the pane uses. tmux writes an attribute only where it changes, so every escape from
@@ -80,22 +58,10 @@ expect_cell() { # column row "fg bg bold" what
 }
 row_text() { pane | sed -n "${1}p"; }
 
-# A shell in a fresh pane; the demo runs in it between two records of the terminal's modes.
+# The demo in a shell between two records of the terminal's modes.
 start_pane() { # columns rows TERM
-  sock=halvern-console-draw-$$-${#sockets[@]}
-  sockets+=("$sock")
-  rm -f "$work/before" "$work/after"
-  t -f /dev/null new-session -d -x "$1" -y "$2" "env -i PATH=/usr/bin:/bin HOME=$work PS1='$ ' bash --norc --noprofile"
-  t set-option -g status off
+  start_shell "$1" "$2"
   t send-keys "clear; stty -g >$work/before; echo BEFORE; TERM=$3 $demo; echo \"rc=\$?\"; stty -g >$work/after" Enter
-}
-expect_restored() { # exit status
-  expect_text "rc=$1"
-  [ "$(t display -p '#{alternate_on}')" = 0 ] || fail "the program's screen is still shown"
-  [ "$(t display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
-  for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.05; done
-  cmp -s "$work/before" "$work/after" || fail "the terminal's modes differ after the program"
-  pane | grep -qF BEFORE || fail "what the shell showed before the program is gone"
 }
 
 # --- 16 colours or more: bright colours are the terminal's own.

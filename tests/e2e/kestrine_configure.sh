@@ -4,48 +4,15 @@
 # become the receiver's state in the simulator (its status file and its stderr lines); at a
 # data rate the board does not run at, the configuration fails and nothing changes.
 # Usage: kestrine_configure.sh BIN_DIR
-set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built KESTRINE halvern-sim
 
-bin=$(cd "${1:?usage: kestrine_configure.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-for program in KESTRINE halvern-sim; do
-  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
-done
-
-sock=halvern-kestrine-configure-$$
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  pane
-  echo "--- receiver:"
-  cat "$work/receiver" 2>/dev/null
-  echo "--- simulator:"
-  cat "$work/sim.err"
-  exit 1
-}
-# Waits until the pane shows a text: up to $2 seconds (default 5).
-wait_for() {
-  local tries=$(( ${2:-5} * 20 ))
-  for _ in $(seq "$tries"); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" "${2:-5}" || fail "the pane never showed '$1'"; }
-status_row() { pane | sed -n 25p; }
 receiver() { cat "$work/receiver" 2>/dev/null; }
+on_failure() {
+  echo "--- receiver:"
+  receiver
+}
 # Waits until the simulator's receiver is in the given state.
 expect_receiver() {
   for _ in $(seq 100); do
@@ -60,19 +27,10 @@ expect_menu() {
   pane | grep -qF "SELECT RECEIVE" && fail "a dialog is still open"
 }
 
-"$bin/halvern-sim" kestrine --pace --link="$work/line" --status-file="$work/receiver" \
-  >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
-[ -e "$work/line" ] || fail "halvern-sim made no line"
+serve kestrine --status-file="$work/receiver"
 expect_receiver "receiver: WFM 98.500000 MHz"
 
-t -f /dev/null new-session -d -x 80 -y 25 \
-  "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/KESTRINE'; sleep 30"
-t set-option -g status off
-expect_text "Kestrine(tm)"
-t send-keys Space
-expect_text "MAIN MENU:"
+start_tool KESTRINE "Kestrine(tm)"
 status_row | grep -qF "NFM" || fail "the status bar does not start at NFM"
 # Nothing is sent at start-up.
 [ "$(receiver)" = "receiver: WFM 98.500000 MHz" ] || fail "the receiver changed at start-up"
@@ -136,10 +94,6 @@ status_row | grep -qF "WFM" || fail "the status bar does not show WFM"
 grep -qxF "receiver: WFM 162.537500 MHz" "$work/sim.err" ||
   fail "the simulator's stderr does not show the receiver's state"
 
-t send-keys 6
-expect_text "EXIT TO DOS"
-t send-keys y
-for _ in $(seq 100); do pgrep -x KESTRINE -P "$(t display -p '#{pane_pid}')" >/dev/null || break; sleep 0.05; done
-pane | grep -qF "MAIN MENU:" && fail "KESTRINE did not end"
+leave_tool 6
 
 echo "kestrine_configure: all cases passed"

@@ -4,45 +4,9 @@
 # download ends in COMMUNICATION ERROR and no file; after both are chosen in their dialogs it
 # fills FREQ.DAT, which must match the expected list byte for byte.
 # Usage: mardock_download.sh BIN_DIR
-set -uo pipefail
-
-bin=$(cd "${1:?usage: mardock_download.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-for program in MARDOCK halvern-sim; do
-  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
-done
-
-sock=halvern-mardock-download-$$
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  pane
-  echo "--- simulator:"
-  cat "$work/sim.err"
-  exit 1
-}
-# Waits until the pane shows a text: up to $2 seconds (default 5).
-wait_for() {
-  local tries=$(( ${2:-5} * 20 ))
-  for _ in $(seq "$tries"); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" "${2:-5}" || fail "the pane never showed '$1'"; }
-status_row() { pane | sed -n 25p; }
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built MARDOCK halvern-sim
 
 # The unit's memories; the one with count 0 is empty and ends the download, so the last line
 # must never reach the file.
@@ -63,18 +27,8 @@ cat >"$work/expected.dat" <<'EOF'
 "0118.000000",00001
 EOF
 
-"$bin/halvern-sim" mardock --address=B7 --rate=2400 --memory-file="$work/memories.csv" \
-  --pace --link="$work/line" >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
-[ -e "$work/line" ] || fail "halvern-sim made no line"
-
-t -f /dev/null new-session -d -x 80 -y 25 \
-  "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/MARDOCK'; sleep 30"
-t set-option -g status off
-expect_text "Mardock(tm)"
-t send-keys Space
-expect_text "MAIN MENU:"
+serve mardock --address=B7 --rate=2400 --memory-file="$work/memories.csv"
+start_tool MARDOCK "Mardock(tm)"
 
 # At the defaults the unit stays silent: ten attempts of about a second each.
 t send-keys 5
@@ -107,10 +61,6 @@ expect_text "MAIN MENU:"
 cmp "$work/expected.dat" "$work/FREQ.DAT" ||
   fail "FREQ.DAT differs: $(diff "$work/expected.dat" "$work/FREQ.DAT")"
 
-t send-keys 6
-expect_text "EXIT TO DOS"
-t send-keys y
-for _ in $(seq 100); do pgrep -x MARDOCK -P "$(t display -p '#{pane_pid}')" >/dev/null || break; sleep 0.05; done
-pane | grep -qF "MAIN MENU:" && fail "MARDOCK did not end"
+leave_tool 6
 
 echo "mardock_download: all cases passed"

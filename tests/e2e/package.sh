@@ -3,27 +3,12 @@
 # holds the five programs and their manual pages and depends on the ncurses library; unpacked
 # into a scratch root, TRACEL20 runs from there in a terminal and its manual page is found by
 # man. `cmake --install` lays out the same files under a prefix.
-# Usage: package.sh BIN_DIR (the programs are built afresh; BIN_DIR is not used)
-set -uo pipefail
-
-src=$(cd "$(dirname "$0")/../.." && pwd) || exit 1
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps tmux man; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
-done
+# Usage: package.sh BIN_DIR (the programs are built afresh; BIN_DIR must exist but is not used)
+source "$(dirname "$0")/lib.sh"
+src=$(cd "$here/../.." && pwd) || exit 1
+needs cmake cpack dpkg-deb dpkg-shlibdeps tmux man
 
 programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
-sock=halvern-package-$$
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 # Runs a step with its output in a log, shown only when it fails.
 step() {
   local name=$1
@@ -58,27 +43,14 @@ grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 mkdir -p "$work/run"
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p; }
-wait_for() {
-  for _ in $(seq 100); do
-    pane 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "--- pane:"
-  pane
-  fail "the pane never showed '$1'"
-}
-t new-session -d -x 80 -y 25 -c "$work/run" \
-  "HALVERN_COM1='$work/no-such-com1' HALVERN_TRACE='$work/no-such-folder/trace.txt' \
-   '$root/usr/bin/TRACEL20' 2>'$work/stderr'; \
-   echo \$? >'$work/status'; sleep 30"
-wait_for "& Logging Software"
+new_pane "cd '$work/run' && HALVERN_COM1='$work/no-such-com1' HALVERN_TRACE='$work/no-such-folder/trace.txt' \
+   '$root/usr/bin/TRACEL20' 2>'$work/stderr'; echo \$? >'$work/status'; sleep 30"
+expect_text "& Logging Software"
 t send-keys x
-wait_for "MAIN MENU:"
-wait_for "<5>  Exit to DOS"
+expect_text "MAIN MENU:"
+expect_text "<5>  Exit to DOS"
 t send-keys 5
-wait_for "EXIT TO DOS"
+expect_text "EXIT TO DOS"
 t send-keys y
 for _ in $(seq 100); do
   [ -s "$work/status" ] && break

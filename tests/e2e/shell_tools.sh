@@ -4,40 +4,13 @@
 # and the exit, after which the terminal is back as it was with the program's status 0.
 # COM1 points at a path that does not exist: a port with no instrument behind it.
 # Usage: shell_tools.sh BIN_DIR
-set -uo pipefail
-
-bin=$(cd "${1:?usage: shell_tools.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-command -v perl >/dev/null || { echo "perl is missing"; exit 77; }
-
-sock=
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
-tool=
-fail() {
-  echo "FAIL ($tool): $*"
-  echo "--- pane:"
-  t capture-pane -p
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 100); do
-    t capture-pane -p | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "the pane never showed '$1'"
-}
+source "$(dirname "$0")/lib.sh"
+needs tmux perl
 
 # The pane as three files of 25 lines of 80 cells: characters, text colours and backgrounds,
 # each colour one hex digit of the PC's palette.
 read_pane() {
-  t capture-pane -p -e -N | perl -e '
+  pane -e -N | perl -e '
     my @cga = (0, 4, 2, 6, 1, 5, 3, 7);  # ANSI colour order onto the PC palette
     my ($fg, $bg) = (7, 0);
     open(my $c, ">", "$ARGV[0].chars"); open(my $f, ">", "$ARGV[0].fg"); open(my $b, ">", "$ARGV[0].bg");
@@ -64,8 +37,8 @@ read_pane() {
 }
 cells() { sed -n "${2}p" "$work/pane.$1" | cut -c"$3-$(($3 + $4 - 1))"; }
 repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
-# expect_text ROW COLUMN TEXT FG BG: the text there, in those colours.
-expect_text() {
+# expect_cells ROW COLUMN TEXT FG BG: the text there, in those colours.
+expect_cells() {
   local row=$1 column=$2 text=$3 n=${#3}
   [ "$(cells chars "$row" "$column" "$n")" = "$text" ] ||
     fail "row $row, column $column: '$(cells chars "$row" "$column" "$n")' instead of '$text'"
@@ -91,17 +64,15 @@ cases=(
   "KESTRINE|Kestrine(tm) CI-V Interface Test Software, Ver 1.0|16|7|1-15 17-35 37-52 54-61 63-80|6|6"
 )
 
-for case in "${cases[@]}"; do
-  IFS='|' read -r tool header header_column menu_row panels port_column exit_key <<<"$case"
-  [ -x "$bin/$tool" ] || { echo "FAIL: $bin/$tool is not built"; exit 1; }
-  sock=halvern-shell-$tool-$$  # a server of its own for each program
+for entry in "${cases[@]}"; do
+  IFS='|' read -r tool header header_column menu_row panels port_column exit_key <<<"$entry"
+  built "$tool"
+  case=$tool
   rm -f "$work/status"
-  t -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$work' && env HALVERN_COM1=/nonexistent/halvern-e2e/COM1 TERM=tmux-256color '$bin/$tool' 2>'$work/stderr'; echo \$? >'$work/status'; sleep 60"
-  t set-option -g status off
+  new_pane "cd '$work' && env HALVERN_COM1=/nonexistent/halvern-e2e/COM1 TERM=tmux-256color '$bin/$tool' 2>'$work/stderr'; echo \$? >'$work/status'; sleep 60"
 
   # Title screen: blue, the red box with its black shadow, the maker's line black on yellow.
-  wait_for "Press any key to continue..."
+  expect_text "Press any key to continue..."
   read_pane
   expect_background 1 1 80 6 1
   expect_background 21 7 60 7 4
@@ -110,18 +81,18 @@ for case in "${cases[@]}"; do
   expect_background 21 9 60 19 4
   expect_background 61 8 62 19 0
   expect_background 23 20 62 20 0
-  expect_text 8 33 " HALVERN, Inc. " E 0
-  expect_text 19 22 "Press any key to continue..." F 4
+  expect_cells 8 33 " HALVERN, Inc. " E 0
+  expect_cells 19 22 "Press any key to continue..." F 4
 
   # Main menu: red header bar, blue menu area, red panels with black gaps, COM1.
   t send-keys Space
-  wait_for "MAIN MENU:"
+  expect_text "MAIN MENU:"
   read_pane
   expect_background 1 1 80 1 4
-  expect_text 1 "$header_column" "$header" E 4
+  expect_cells 1 "$header_column" "$header" E 4
   expect_background 1 2 80 23 1
-  expect_text $((menu_row + 1)) 25 "MAIN MENU:" E 1
-  expect_text $((menu_row + 3)) 30 "<1>  Select Serial Port" E 1
+  expect_cells $((menu_row + 1)) 25 "MAIN MENU:" E 1
+  expect_cells $((menu_row + 3)) 30 "<1>  Select Serial Port" E 1
   previous=0
   for panel in $panels; do
     left=${panel%-*} right=${panel#*-}
@@ -129,31 +100,30 @@ for case in "${cases[@]}"; do
     [ "$previous" -gt 0 ] && expect_background $((previous + 1)) 24 $((left - 1)) 25 0
     previous=$right
   done
-  expect_text 25 "$port_column" "COM1" E 4
+  expect_cells 25 "$port_column" "COM1" E 4
 
   # The port dialog, "2": COM2 in the status bar.
   t send-keys 1
-  wait_for "SELECT SERIAL PORT"
+  expect_text "SELECT SERIAL PORT"
   read_pane
-  expect_text 8 31 " SELECT SERIAL PORT " E 0
-  expect_text 12 36 "<2>  COM2" E 4
+  expect_cells 8 31 " SELECT SERIAL PORT " E 0
+  expect_cells 12 36 "<2>  COM2" E 4
   t send-keys 2
-  wait_for "MAIN MENU:"  # hidden under the dialog box until the menu is drawn again
+  expect_text "MAIN MENU:"  # hidden under the dialog box until the menu is drawn again
   read_pane
-  expect_text 25 "$port_column" "COM2" E 4
+  expect_cells 25 "$port_column" "COM2" E 4
 
   # Exit: the terminal is back, empty, with its cursor, and the status is 0.
   t send-keys "$exit_key"
-  wait_for "EXIT TO DOS"
+  expect_text "EXIT TO DOS"
   read_pane
-  expect_text 8 34 " EXIT TO DOS " E 0
+  expect_cells 8 34 " EXIT TO DOS " E 0
   t send-keys y
   for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.05; done
   [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status '$(cat "$work/status" 2>/dev/null)'"
-  [ -z "$(t capture-pane -p | tr -d ' \n')" ] || fail "the screen is not empty after the exit"
+  [ -z "$(pane | tr -d ' \n')" ] || fail "the screen is not empty after the exit"
   [ "$(t display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after the exit"
   t kill-server 2>/dev/null
-  sock=
   echo "$tool: title, main menu, port change and exit as expected"
 done
 echo "shell_tools: all cases passed"

@@ -1,0 +1,128 @@
+# shellcheck shell=bash
+# What the end-to-end scripts share: sourced as `source "$(dirname "$0")/lib.sh"` by a script
+# that is run as `script BIN_DIR`.
+#   bin, here, work    the programs' folder, the script's folder, a scratch folder (removed at exit)
+#   needs TOOL...      skips the script (status 77) when a host tool is missing
+#   built PROGRAM...   fails when a program is not in bin
+#   new_pane COMMAND [COLUMNS ROWS]   a tmux pane of its own (own server: socket sock) running COMMAND
+#   t, pane            tmux on the current socket; the pane's text (capture-pane options pass on)
+#   fail TEXT          the failure with the pane and the simulator's stderr, status 1; a script's
+#                      on_failure function, when it has one, adds what else it wants shown
+#   wait_for TEXT [SECONDS], expect_text TEXT [SECONDS]   the pane showing a text (default 5 s)
+#   status_row         the pane's last row
+#   serve ARGS...      halvern-sim ARGS, paced like a cable, on $work/line (replacing the one before)
+#   start_tool PROGRAM [TITLE]   the program on $work/line in a fresh 80x25 pane, past its title
+#   leave_tool KEY     out through the exit confirmation; the program must have ended
+#   start_shell [COLUMNS ROWS]   a bare shell in a fresh pane, for runs the shell watches
+#   expect_restored STATUS       after a run under start_shell: status and terminal as before
+set -uo pipefail
+
+bin=$(cd "${1:?usage: ${0##*/} BIN_DIR}" && pwd) || exit 1
+here=$(cd "$(dirname "$0")" && pwd)
+e2e_name=$(basename "$0" .sh)
+work=$(mktemp -d)
+sockets=()
+sock=
+sim_pid=
+tool=
+wait_seconds=5
+
+e2e_cleanup() {
+  local s
+  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+needs() {
+  local need
+  for need in "$@"; do
+    command -v "$need" >/dev/null || { echo "$need is missing"; exit 77; }
+  done
+}
+built() {
+  local program
+  for program in "$@"; do
+    [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
+  done
+}
+
+t() { tmux -L "$sock" "$@"; }
+pane() { t capture-pane -p "$@" 2>/dev/null; }
+fail() {
+  echo "FAIL: ${case:+$case: }$*"
+  if [ -n "$sock" ]; then
+    echo "--- pane:"
+    pane
+  fi
+  if [ -e "$work/sim.err" ]; then
+    echo "--- simulator:"
+    cat "$work/sim.err"
+  fi
+  declare -F on_failure >/dev/null && on_failure
+  exit 1
+}
+wait_for() {
+  local tries=$(( ${2:-$wait_seconds} * 20 ))
+  for _ in $(seq "$tries"); do
+    pane | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+expect_text() { wait_for "$1" "${2:-$wait_seconds}" || fail "the pane never showed '$1'"; }
+status_row() { pane | sed -n 25p; }
+
+# A new server for each pane: a server still going down would take the next session with it.
+new_pane() {
+  sock=halvern-$e2e_name-$$-${#sockets[@]}
+  sockets+=("$sock")
+  t -f /dev/null new-session -d -x "${2:-80}" -y "${3:-25}" "$1"
+  t set-option -g status off
+}
+
+serve() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+  fi
+  rm -f "$work/line"
+  "$bin/halvern-sim" "$@" --pace --link="$work/line" >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+  for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
+  [ -e "$work/line" ] || fail "halvern-sim made no line"
+}
+
+start_tool() {
+  tool=$1
+  new_pane "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool'; sleep 30"
+  expect_text "${2:-(tm)}"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+}
+leave_tool() {
+  t send-keys "$1"
+  expect_text "EXIT TO DOS"
+  t send-keys y
+  for _ in $(seq 100); do
+    pgrep -x "$tool" -P "$(t display -p '#{pane_pid}')" >/dev/null || break
+    sleep 0.05
+  done
+  pane | grep -qF "MAIN MENU:" && fail "$tool did not end"
+  return 0
+}
+
+# The shell records the terminal's modes before and after what it runs: $work/before, $work/after.
+start_shell() {
+  rm -f "$work/before" "$work/after"
+  new_pane "env -i PATH=/usr/bin:/bin HOME=$work PS1='$ ' bash --norc --noprofile" "$@"
+}
+expect_restored() {
+  expect_text "rc=$1"
+  [ "$(t display -p '#{alternate_on}')" = 0 ] || fail "the program's screen is still shown"
+  [ "$(t display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+  for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.05; done
+  cmp -s "$work/before" "$work/after" || fail "the terminal's modes differ after the program"
+  pane | grep -qF BEFORE || fail "what the shell showed before the program is gone"
+}
