@@ -6,9 +6,9 @@
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "serial/memory_number.hpp"
+#include "serial/memory_record.hpp"
 #include "tools/MARDOCK/actions.hpp"
-#include "tools/MARDOCK/memory_number.hpp"
-#include "tools/MARDOCK/record.hpp"
 
 namespace mardock {
 
@@ -19,6 +19,7 @@ using halvern::controller;
 using halvern::end_byte;
 using halvern::is;
 using halvern::is_address;
+using halvern::MemoryNumber;
 using halvern::Outcome;
 using halvern::packed_byte;
 using halvern::preamble;
@@ -75,11 +76,12 @@ Outcome request(std::uint8_t code, const MemoryNumber& m,
 
 End download_memories(std::FILE* datafile) {
     MemoryNumber m;
-    Record output_string{};
+    std::array<char, 81> output_string{};
     do {
         Outcome outcome = request(memory_frequency, m, frequency_reply);
         if (outcome == Outcome::good) {
-            put_frequency(output_string, response);
+            halvern::start_memory_record(output_string,
+                                         halvern::FrequencyBytes{response.data() + 6, 5});
             outcome = request(memory_count, m, count_reply);
         }
         if (outcome == Outcome::refused) {
@@ -87,7 +89,7 @@ End download_memories(std::FILE* datafile) {
             return End::refused;
         }
         if (outcome != Outcome::good) return End::failed;
-        put_count(output_string, response);
+        halvern::finish_memory_record(output_string, halvern::CountBytes{response.data() + 6, 3});
         if (response[6] == 0 && response[7] == 0 && response[8] == 0) return End::empty_memory;
         if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
     } while (m.advance());

@@ -1,18 +1,23 @@
 // Key "3": the recorder's memories, from 0000 up, one record each into the output file.
+#include <array>
 #include <cstdio>
 
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "serial/memory_number.hpp"
+#include "serial/memory_record.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/recorder.hpp"
-#include "tools/TRACEL20/records.hpp"
 
 namespace tracel20 {
 namespace {
 
+using halvern::CountBytes;
+using halvern::FrequencyBytes;
 using halvern::is;
+using halvern::MemoryNumber;
 using halvern::Outcome;
 using halvern::packed_byte;
 using halvern::Position;
@@ -29,30 +34,12 @@ constexpr auto count_reply = reply_layout(std::array{
     is(halvern::end_byte)});
 // clang-format on
 
-// The memory number as its four decimal digits.
-struct MemoryNumber {
-    std::uint8_t mem_1000 = 0, mem_100 = 0, mem_10 = 0, mem_1 = 0;
-
-    bool first() const { return mem_1000 == 0 && mem_100 == 0 && mem_10 == 0 && mem_1 == 0; }
-    std::uint8_t high_byte() const { return static_cast<std::uint8_t>(mem_1000 << 4 | mem_100); }
-    std::uint8_t low_byte() const { return static_cast<std::uint8_t>(mem_10 << 4 | mem_1); }
-
-    // The next number; false when 9999 has passed and all four digits are 0 again.
-    bool advance() {
-        for (std::uint8_t* digit : {&mem_1, &mem_10, &mem_100, &mem_1000}) {
-            if (++*digit <= 9) return true;
-            *digit = 0;
-        }
-        return false;
-    }
-};
-
 // A memory reply: a refusal of memory 0000 is only a failed attempt, of any later memory the
 // end of the recorder's memories.
 Verdict memory_verdict(std::span<const Position> layout, const MemoryNumber& memory) {
     if (!halvern::reply_matches(reply_header)) return Verdict::bad;
     if (halvern::is_refusal()) {
-        return memory.first() ? Verdict::bad : Verdict::refused;
+        return memory.is_zero() ? Verdict::bad : Verdict::refused;
     }
     return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
 }
@@ -115,17 +102,17 @@ CountBytes count_in_reply() {
 // The memory loop, up to the end of the download.
 Ending download_memories(std::FILE* datafile) {
     MemoryNumber memory;
-    Text output_string{};
+    std::array<char, 81> output_string{};
     Ending ending = Ending::quiet;
     do {
         if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
             return ending;
         }
-        start_record(output_string, frequency_in_reply());
+        halvern::start_memory_record(output_string, frequency_in_reply());
         if (!carry_on(request_memory(memory_count_sub, count_reply, memory), ending)) {
             return ending;
         }
-        finish_record(output_string, count_in_reply());
+        halvern::finish_memory_record(output_string, count_in_reply());
         const auto count = count_in_reply();
         if (count[0] == 0 && count[1] == 0 && count[2] == 0) return Ending::complete;  // empty
         if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;

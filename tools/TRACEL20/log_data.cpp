@@ -9,8 +9,8 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "tools/TRACEL20/actions.hpp"
+#include "tools/TRACEL20/log_line.hpp"
 #include "tools/TRACEL20/recorder.hpp"
-#include "tools/TRACEL20/records.hpp"
 
 namespace tracel20 {
 namespace {
@@ -58,7 +58,7 @@ void log_frequencies(std::FILE* datafile) {
             halvern::communication_error();
             return;
         }
-        const FrequencyBytes frequency{halvern::response.data() + 5, 5};
+        const halvern::FrequencyBytes frequency{halvern::response.data() + 5, 5};
         if (std::equal(frequency.begin(), frequency.end(), previous_frequency.begin())) continue;
         std::copy(frequency.begin(), frequency.end(), previous_frequency.begin());
 

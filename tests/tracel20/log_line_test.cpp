@@ -1,4 +1,4 @@
-// The texts TRACEL20 writes: downloaded records, log lines and their time stamps.
+// TRACEL20's log lines and their time stamps.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,21 +11,12 @@
 
 #include <stdlib.h>
 
-#include "tools/TRACEL20/records.hpp"
+#include "tools/TRACEL20/log_line.hpp"
 #include "tools/TRACEL20/time_stamp.hpp"
 
 namespace {
 
 using Bytes5 = std::array<std::uint8_t, 5>;
-using Bytes3 = std::array<std::uint8_t, 3>;
-
-std::string record(const Bytes5& frequency, const Bytes3& count) {
-    tracel20::Text text{};
-    text.fill('#');
-    tracel20::start_record(text, frequency);
-    tracel20::finish_record(text, count);
-    return text.data();
-}
 
 std::tm local_time(int year, int month, int day, int hour, int minute, int second, int weekday) {
     std::tm t{};
@@ -44,32 +35,6 @@ std::string stamp(const std::tm& t) {
     *tracel20::put_time_stamp(text.data(), t) = '\0';
     return text.data();
 }
-
-struct RecordCase {
-    Bytes5 frequency;
-    Bytes3 count;
-    const char* expected;
-};
-
-class MemoryRecord : public testing::TestWithParam<RecordCase> {};
-
-TEST_P(MemoryRecord, IsNineteenCharactersWithLeadingZeros) {
-    const RecordCase& c = GetParam();
-    const std::string text = record(c.frequency, c.count);
-    EXPECT_EQ(text, c.expected);
-    EXPECT_EQ(text.size(), tracel20::record_length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Examples, MemoryRecord,
-    testing::Values(
-        RecordCase{{0x00, 0x00, 0x52, 0x46, 0x01}, {0x00, 0x01, 0x27}, "\"0146.520000\",00127"},
-        // Reply order is least significant pair first.
-        RecordCase{{0x90, 0x78, 0x56, 0x34, 0x12}, {0x00, 0x00, 0x01}, "\"1234.567890\",00001"},
-        // The count's top digit is never written.
-        RecordCase{{0x00, 0x00, 0x00, 0x00, 0x00}, {0x91, 0x23, 0x45}, "\"0000.000000\",12345"},
-        RecordCase{{0x00, 0x00, 0x00, 0x00, 0x00}, {0x10, 0x00, 0x00}, "\"0000.000000\",00000"},
-        RecordCase{{0x99, 0x99, 0x99, 0x99, 0x99}, {0x09, 0x99, 0x99}, "\"9999.999999\",99999"}));
 
 TEST(LogLine, FrequencyUnitAndTimeStamp) {
     tracel20::Text text{};
