@@ -1,58 +1,25 @@
 // TRACEL20 in-process against a simulated Tracelle on COM1, in a scratch directory.
 //
-// Keys are typed as a person types them: each answers the program's next wait for a key, and
-// the program's look at the keyboard during an exchange sees only a key pressed at that moment
-// (press(), typically from the recorder's `heard` callback). So keys meant for the dialogs and
-// the menu after an action are not taken for keys pressed during its exchanges.
+// Keys are typed as a person types them (harness::Typist): a key pressed during an exchange is
+// press(), typically from the recorder's `heard` callback.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "instruments/tracelle.hpp"
-#include "platform/console/frontend.hpp"
 #include "platform/console/screen.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/typist.hpp"
 #include "tools/TRACEL20/profile.hpp"
 
 namespace tracel20_test {
 
-class Typist final : public pc::Frontend {
-  public:
-    explicit Typist(pc::ScriptFrontend& script) : script_(script), previous_(&pc::frontend()) {
-        pc::set_frontend(this);
-    }
-    ~Typist() override { pc::set_frontend(previous_); }
-    Typist(const Typist&) = delete;
-    Typist& operator=(const Typist&) = delete;
-
-    void type(std::string_view keys) {
-        for (char key : keys) typed_.push_back(static_cast<unsigned char>(key));
-    }
-    void press(int code) { script_.key(code); }
-
-    int next_key() override {
-        if (script_.keys_left() == 0 && !typed_.empty()) {
-            script_.key(typed_.front());
-            typed_.pop_front();
-        }
-        return script_.next_key();
-    }
-    bool key_waiting() override { return script_.key_waiting(); }
-    void tone_on(unsigned hertz) override { script_.tone_on(hertz); }
-    void tone_off() override { script_.tone_off(); }
-    void sleep(unsigned milliseconds) override { script_.sleep(milliseconds); }
-
-  private:
-    pc::ScriptFrontend& script_;
-    pc::Frontend* previous_;
-    std::deque<int> typed_;
-};
+using harness::Typist;
 
 constexpr int esc = 27;
 
