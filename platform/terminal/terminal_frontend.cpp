@@ -112,10 +112,21 @@ void TerminalFrontend::keys_ready() {
     for (int k = ::getch(); k != ERR; k = ::getch()) queue(k);
 }
 
+namespace {
+constexpr int ctrl_c = 3;
+}  // namespace
+
 void TerminalFrontend::queue(int curses_key) {
     if (curses_key == KEY_RESIZE) {
         painter_.resized();
         show();
+        return;
+    }
+    if (curses_key == ctrl_c) {
+        // The terminal is raw, so Ctrl-C arrives as a key; it ends the program as it ends any
+        // terminal program, in the same orderly way as SIGINT (files closed, screen restored).
+        mark_signal_pending(SIGINT);
+        safe_point();
         return;
     }
     KeyCodes codes = decode_curses_key(curses_key);

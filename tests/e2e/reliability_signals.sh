@@ -3,7 +3,7 @@
 # against halvern-sim: every record or log line written so far is in the file, whole, nothing
 # after it; the program ends with 128 + the signal's number; the terminal is as it was (modes,
 # cursor, normal screen). The terminal closed for real (tmux kill-session) ends the run the
-# same way. Ctrl-C is not among them: in raw mode it is a key like any other.
+# same way, and so does Ctrl-C typed at the keyboard (a key in the raw terminal, taken as SIGINT).
 # Usage: reliability_signals.sh BIN_DIR
 set -uo pipefail
 
@@ -163,6 +163,17 @@ t send-keys 5 y
 wait_lines "$work/FREQ.DAT" 20 20
 before=$(lines "$work/FREQ.DAT")
 kill -INT "$tool_pid"
+expect_restored 130
+expect_table_prefix "$work/FREQ.DAT" "$before"
+
+case="TRACEL20 download, Ctrl-C typed"
+rm -f "$work/FREQ.DAT"
+serve tracelle --memory-file="$work/memories.csv"
+start_tool TRACEL20
+t send-keys 3 y
+wait_lines "$work/FREQ.DAT" 20 20
+before=$(lines "$work/FREQ.DAT")
+t send-keys C-c
 expect_restored 130
 expect_table_prefix "$work/FREQ.DAT" "$before"
 
