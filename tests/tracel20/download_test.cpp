@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "tests/tracel20/session.hpp"
 
@@ -67,6 +68,10 @@ struct Ending {
     Dialog dialog;
     std::optional<int> records;
 };
+
+void PrintTo(const Ending& e, std::ostream* out) {
+    *out << e.name;
+}
 
 class DownloadEnding : public testing::TestWithParam<Ending> {};
 

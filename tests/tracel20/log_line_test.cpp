@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <stdlib.h>
@@ -48,6 +49,10 @@ struct StampCase {
     std::tm time;
     const char* expected;
 };
+
+void PrintTo(const StampCase& c, std::ostream* out) {
+    *out << c.expected;
+}
 
 class TimeStamp : public testing::TestWithParam<StampCase> {};
 

@@ -2,6 +2,7 @@
 // a scripted sequence of current frequencies, FREQ.DAT in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 
 #include "tests/tracel20/session.hpp"
@@ -81,6 +82,10 @@ struct SequenceCase {
     std::vector<std::uint64_t> sequence;
     std::vector<std::uint64_t> logged;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LoggedSequence : public testing::TestWithParam<SequenceCase> {};
 
