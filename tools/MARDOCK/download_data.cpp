@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
@@ -106,11 +107,8 @@ std::int16_t download_data() {
         halvern::communication_error();
         return 0;
     }
-    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
-    if (datafile == nullptr) {
-        halvern::file_error();
-        return 0;
-    }
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return 0;
     // Closed before the dialog: a file that could not take every record is a FILE ERROR,
     // never "Download complete!".
     const End end = download_memories(datafile);

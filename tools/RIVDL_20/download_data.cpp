@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
@@ -142,11 +143,8 @@ void show_connecting() {
 
 std::int16_t download_data() {
     if (halvern::confirm_download() == 0) return 0;
-    Download d{pc::fopen(halvern::filename.data(), "at"), 0, {}};
-    if (d.datafile == nullptr) {
-        halvern::file_error();
-        return 0;
-    }
+    Download d{halvern::open_output_file(), 0, {}};
+    if (d.datafile == nullptr) return 0;
     show_connecting();
     bool complete = exchange("ID?", identification);
     if (complete) {

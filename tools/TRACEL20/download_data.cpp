@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
@@ -127,17 +128,9 @@ std::int16_t download_data() {
     pc::textbackground(pc::RED);
     halvern::write_at(2, 13, pc::WHITE, "Downloading Frequency Data...");
 
-    const Outcome identified = identify();
-    if (identified == Outcome::cancelled) return 0;
-    if (identified != Outcome::good) {
-        halvern::communication_error();
-        return 0;
-    }
-    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
-    if (datafile == nullptr) {
-        halvern::file_error();
-        return 0;
-    }
+    if (!identified()) return 0;
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return 0;
     const Ending ending = download_memories(datafile);
     show(pc::fclose(datafile) == 0 ? ending : Ending::unwritten);
     return 0;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "console/console.hpp"
+#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
@@ -81,17 +82,9 @@ std::int16_t log_data() {
     clear_area(2, 24);
     clear_area(3, 23);  // the log area
 
-    const Outcome identified = identify();
-    if (identified == Outcome::cancelled) return 0;
-    if (identified != Outcome::good) {
-        halvern::communication_error();
-        return 0;
-    }
-    std::FILE* datafile = pc::fopen(halvern::filename.data(), "at");
-    if (datafile == nullptr) {
-        halvern::file_error();
-        return 0;
-    }
+    if (!identified()) return 0;
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return 0;
     log_frequencies(datafile);
     if (pc::fclose(datafile) != 0) halvern::file_error();
     return 0;

@@ -16,15 +16,18 @@ constexpr auto identification_reply = reply_layout(std::array{
 
 }  // namespace
 
-halvern::Outcome identify() {
+bool identified() {
     const std::array<std::uint8_t, 7> request{
         halvern::preamble, halvern::preamble, halvern::address, halvern::controller,
         extended_command,  identify_sub,      halvern::end_byte};
     halvern::set_command(request);
-    return halvern::exchange([] {
+    const halvern::Outcome outcome = halvern::exchange([] {
         return halvern::reply_matches(identification_reply) ? halvern::Verdict::good
                                                             : halvern::Verdict::bad;
     });
+    if (outcome == halvern::Outcome::good) return true;
+    if (outcome != halvern::Outcome::cancelled) halvern::communication_error();
+    return false;
 }
 
 }  // namespace tracel20

@@ -4,8 +4,10 @@
 // Interface summary:
 //   reply_header        FE FE E0 `address`: the first four positions of every reply
 //   reply_layout(rest)  a whole reply: the header, then `rest`
-//   identify()          sends FE FE `address` E0 7F 09 FD under the retry rule and accepts
-//                       7F 09 "TRL", two packed-decimal bytes, FD; good, failed or cancelled
+//   identified()        sends FE FE `address` E0 7F 09 FD under the retry rule and accepts
+//                       7F 09 "TRL", two packed-decimal bytes, FD; true when the recorder
+//                       answered so; when it did not, COMMUNICATION ERROR has been shown
+//                       (after ESC nothing is shown)
 #pragma once
 
 #include <array>
@@ -34,6 +36,6 @@ constexpr std::array<halvern::Position, 4 + N> reply_layout(
     return layout;
 }
 
-halvern::Outcome identify();
+bool identified();
 
 }  // namespace tracel20
