@@ -20,7 +20,7 @@ bool FrameReader::feed(std::uint8_t byte) {
         return false;
     }
     if (length_ == 2 && byte == preamble) return false;  // a longer preamble
-    if (length_ == bytes_.size()) {                       // too long for any frame: drop it
+    if (length_ == bytes_.size()) {                      // too long for any frame: drop it
         length_ = 0;
         return false;
     }
@@ -30,6 +30,25 @@ bool FrameReader::feed(std::uint8_t byte) {
         return length_ >= 5;
     }
     return false;
+}
+
+std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz) {
+    std::array<std::uint8_t, 5> bytes{};
+    for (auto& byte : bytes) {
+        byte = packed_pair(hz);
+        hz /= 100;
+    }
+    return bytes;
+}
+
+std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != 5) return std::nullopt;
+    std::uint64_t hz = 0;
+    for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
+        if (!is_packed(*it)) return std::nullopt;
+        hz = hz * 100 + static_cast<std::uint64_t>(decimal(*it));
+    }
+    return hz;
 }
 
 }  // namespace instruments

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace instruments {
@@ -20,7 +21,7 @@ constexpr std::uint8_t ng_code = 0xFA;
 constexpr std::uint8_t controller = 0xE0;
 
 class FrameReader {
-public:
+  public:
     // Feeds one byte; returns true when a whole frame (FE FE .. FD) has just been completed.
     bool feed(std::uint8_t byte);
     // The last completed frame, FE FE through FD.
@@ -34,14 +35,31 @@ public:
                            : std::span<const std::uint8_t>{};
     }
 
-private:
+  private:
     std::array<std::uint8_t, 32> bytes_{};
     std::size_t length_ = 0;
     bool complete_ = false;
 };
 
 // A packed-decimal byte of two digits, the first in the high half.
-constexpr std::uint8_t packed(int high, int low) { return static_cast<std::uint8_t>(high << 4 | low); }
-constexpr bool is_packed(std::uint8_t byte) { return (byte >> 4) <= 9 && (byte & 0x0F) <= 9; }
+constexpr std::uint8_t packed(int high, int low) {
+    return static_cast<std::uint8_t>(high << 4 | low);
+}
+constexpr bool is_packed(std::uint8_t byte) {
+    return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+}
+// The lowest two decimal digits of `value` as one packed-decimal byte.
+constexpr std::uint8_t packed_pair(std::uint64_t value) {
+    return packed(static_cast<int>(value / 10 % 10), static_cast<int>(value % 10));
+}
+// The two digits of a packed-decimal byte as a number, 0 to 99.
+constexpr int decimal(std::uint8_t byte) {
+    return (byte >> 4) * 10 + (byte & 0x0F);
+}
+
+// Frequency <-> the five packed-decimal bytes of CI-V, least significant pair first; no
+// frequency from bytes that are not five valid packed-decimal bytes.
+std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz);
+std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace instruments

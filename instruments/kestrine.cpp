@@ -53,27 +53,6 @@ std::string receiver_status(const Receiver& receiver) {
     return text;
 }
 
-std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz) {
-    std::array<std::uint8_t, 5> bytes{};
-    for (auto& byte : bytes) {
-        const int low = static_cast<int>(hz % 10);
-        const int high = static_cast<int>(hz / 10 % 10);
-        byte = packed(high, low);
-        hz /= 100;
-    }
-    return bytes;
-}
-
-std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != 5) return std::nullopt;
-    std::uint64_t hz = 0;
-    for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
-        if (!is_packed(*it)) return std::nullopt;
-        hz = hz * 100 + (*it >> 4) * 10 + (*it & 0x0F);
-    }
-    return hz;
-}
-
 Kestrine::Kestrine(KestrineSettings settings)
     : settings_(std::move(settings)), receiver_(settings_.receiver) {}
 

@@ -61,10 +61,6 @@ std::string_view mode_name(std::uint8_t mode);
 // "receiver: NFM 162.550000 MHz"
 std::string receiver_status(const Receiver& receiver);
 
-// Frequency <-> the five packed-decimal bytes of CI-V, least significant pair first.
-std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz);
-std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes);
-
 enum class Echo : std::uint8_t { bus, none, wrong };
 
 struct KestrineSettings {

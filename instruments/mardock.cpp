@@ -11,16 +11,6 @@ constexpr std::uint8_t identification = 0x09;
 constexpr std::uint8_t memory_frequency = 0x40;
 constexpr std::uint8_t memory_count = 0x41;
 
-// Two decimal digits of `value` (its lowest pair) as one packed-decimal byte.
-constexpr std::uint8_t packed_pair(std::uint64_t value) {
-    const auto pair = static_cast<int>(value % 100);
-    return packed(pair / 10, pair % 10);
-}
-
-constexpr int decimal(std::uint8_t byte) {
-    return (byte >> 4) * 10 + (byte & 0x0F);
-}
-
 }  // namespace
 
 Mardock::Mardock(MardockSettings settings) : settings_(std::move(settings)) {}
@@ -82,8 +72,7 @@ void Mardock::memory(MardockReply kind, std::uint8_t high, std::uint8_t low, Out
                                        settings_.address, sub_command, code};
     std::size_t n = 6;
     if (kind == MardockReply::frequency) {
-        std::uint64_t f = stored.frequency_hz;
-        for (int i = 0; i < 5; ++i, f /= 100) bytes[n++] = packed_pair(f);
+        for (const std::uint8_t b : frequency_bytes(stored.frequency_hz)) bytes[n++] = b;
     } else {
         bytes[n++] = packed_pair(stored.count / 10'000);
         bytes[n++] = packed_pair(stored.count / 100);

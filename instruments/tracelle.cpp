@@ -21,27 +21,14 @@ constexpr auto dwell = std::chrono::milliseconds(1500);
 // The memory number of a request, or -1 when its two bytes are not packed decimal.
 int memory_number(std::span<const std::uint8_t> data) {
     if (data.size() != 2 || !is_packed(data[0]) || !is_packed(data[1])) return -1;
-    return (data[0] >> 4) * 1000 + (data[0] & 0x0F) * 100 + (data[1] >> 4) * 10 + (data[1] & 0x0F);
-}
-
-std::uint8_t pair(std::uint64_t value) {
-    return packed(static_cast<int>(value / 10 % 10), static_cast<int>(value % 10));
+    return decimal(data[0]) * 100 + decimal(data[1]);
 }
 
 }  // namespace
 
-std::array<std::uint8_t, 5> tracelle_frequency_bytes(std::uint64_t hz) {
-    std::array<std::uint8_t, 5> bytes{};
-    for (auto& byte : bytes) {
-        byte = pair(hz);
-        hz /= 100;
-    }
-    return bytes;
-}
-
 std::array<std::uint8_t, 3> tracelle_count_bytes(std::uint32_t count, std::uint8_t top_digit) {
-    return {packed(top_digit, static_cast<int>(count / 10000 % 10)), pair(count / 100),
-            pair(count)};
+    return {packed(top_digit, static_cast<int>(count / 10000 % 10)), packed_pair(count / 100),
+            packed_pair(count)};
 }
 
 Tracelle::Tracelle(TracelleSettings settings) : settings_(std::move(settings)) {
@@ -99,7 +86,7 @@ void Tracelle::answer_memory(std::uint8_t sub, Output& out) {
     const TracelleMemory entry =
         index < settings_.memories.size() ? settings_.memories[index] : TracelleMemory{};
     if (frequency) {
-        return send({extended, sub}, tracelle_frequency_bytes(entry.frequency_hz), kind, out);
+        return send({extended, sub}, frequency_bytes(entry.frequency_hz), kind, out);
     }
     send({extended, sub}, tracelle_count_bytes(entry.count, entry.top_digit), kind, out);
 }
@@ -114,7 +101,7 @@ void Tracelle::answer_current(Output& out) {
     }
     const std::uint64_t hz = current_frequency();
     ++current_answers_;
-    send({read_frequency}, tracelle_frequency_bytes(hz), TracelleReply::current, out);
+    send({read_frequency}, frequency_bytes(hz), TracelleReply::current, out);
 }
 
 std::uint64_t Tracelle::current_frequency() {

@@ -10,7 +10,8 @@
 //                       E0, and nothing that is not addressed to it
 //   Tracelle::heard     called for every request it answers, before the reply goes out (a test
 //                       presses a key at a chosen moment)
-//   tracelle_frequency_bytes, tracelle_count_bytes: the recorder's packed-decimal forms
+//   tracelle_count_bytes  the recorder's packed-decimal count (its frequencies are the CI-V
+//                       form of civ_frame.hpp)
 //
 // Replies: identification FE FE E0 9E 7F 09 "TRL" d d FD; memory frequency ... 7F 22 f f f f f FD
 // (least significant pair first); memory count ... 7F 23 c c c FD (five digits, most significant
@@ -106,8 +107,6 @@ class Tracelle final : public Instrument {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Ten digits, least significant pair first: 1,234,567,890 Hz is 90 78 56 34 12.
-std::array<std::uint8_t, 5> tracelle_frequency_bytes(std::uint64_t hz);
 // Five digits behind the unused top digit, most significant first: 12345 is 01 23 45.
 std::array<std::uint8_t, 3> tracelle_count_bytes(std::uint32_t count, std::uint8_t top_digit = 0);
 
