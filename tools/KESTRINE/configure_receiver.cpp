@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "serial/identification.hpp"
 #include "serial/serial.hpp"
 #include "tools/KESTRINE/actions.hpp"
 
@@ -17,23 +18,11 @@ using halvern::is;
 using halvern::Position;
 
 constexpr std::uint8_t board = 0x7F;
-constexpr std::uint8_t identify = 0x09;
 constexpr std::uint8_t remote = 0x02;
 constexpr std::uint8_t set_mode = 0x06;
 constexpr std::uint8_t set_frequency = 0x05;
 
-constexpr std::array<Position, 12> identification_reply{is(halvern::preamble),
-                                                        is(halvern::preamble),
-                                                        is(halvern::controller),
-                                                        halvern::is_address(),
-                                                        is(board),
-                                                        is(identify),
-                                                        is('K'),
-                                                        is('S'),
-                                                        is('T'),
-                                                        halvern::packed_byte(),
-                                                        halvern::packed_byte(),
-                                                        is(halvern::end_byte)};
+constexpr auto identification_reply = halvern::identification_reply<2>("KST");
 
 constexpr std::array<Position, 6> ok_reply{is(halvern::preamble),   is(halvern::preamble),
                                            is(halvern::controller), halvern::is_address(),
@@ -53,9 +42,6 @@ void request(std::initializer_list<std::uint8_t> body) {
     halvern::set_command(std::span<const std::uint8_t>(frame.data(), length));
 }
 
-void identification() {
-    request({board, identify});
-}
 void remote_control() {
     request({board, remote});
 }
@@ -75,7 +61,7 @@ struct Step {
     std::span<const Position> reply;
 };
 
-constexpr std::array<Step, 4> sequence{{{identification, identification_reply},
+constexpr std::array<Step, 4> sequence{{{halvern::set_identification, identification_reply},
                                         {remote_control, ok_reply},
                                         {mode_request, ok_reply},
                                         {frequency_request, ok_reply}}};

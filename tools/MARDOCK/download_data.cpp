@@ -7,6 +7,7 @@
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "serial/identification.hpp"
 #include "serial/memory_number.hpp"
 #include "serial/memory_record.hpp"
 #include "tools/MARDOCK/actions.hpp"
@@ -28,16 +29,12 @@ using halvern::response;
 using halvern::Verdict;
 
 constexpr std::uint8_t sub_command = 0x7F;
-constexpr std::uint8_t identification = 0x09;
 constexpr std::uint8_t memory_frequency = 0x40;
 constexpr std::uint8_t memory_count = 0x41;
 
 constexpr std::array header{is(preamble), is(preamble), is(controller), is_address()};
 
-constexpr std::array identification_reply{
-    is(preamble),       is(preamble),  is(controller), is_address(), is(sub_command),
-    is(identification), is('M'),       is('D'),        is('K'),      packed_byte(),
-    packed_byte(),      packed_byte(), is(end_byte)};
+constexpr auto identification_reply = halvern::identification_reply<3>("MDK");
 
 constexpr std::array frequency_reply{is(preamble),  is(preamble),    is(controller),
                                      is_address(),  is(sub_command), is(memory_frequency),
@@ -52,12 +49,7 @@ constexpr std::array count_reply{is(preamble),    is(preamble),     is(controlle
 enum class End : std::uint8_t { empty_memory, refused, after_9999, failed, unwritten };
 
 bool identified() {
-    const std::array<std::uint8_t, 7> frame{preamble,    preamble,       address, controller,
-                                            sub_command, identification, end_byte};
-    halvern::set_command(frame);
-    return halvern::exchange([] {
-               return halvern::reply_matches(identification_reply) ? Verdict::good : Verdict::bad;
-           }) == Outcome::good;
+    return halvern::identify(identification_reply) == Outcome::good;
 }
 
 // One memory request under the retry rule; the whole NG frame is a refusal.

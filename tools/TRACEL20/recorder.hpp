@@ -18,7 +18,6 @@
 namespace tracel20 {
 
 constexpr std::uint8_t extended_command = 0x7F;
-constexpr std::uint8_t identify_sub = 0x09;
 constexpr std::uint8_t memory_frequency_sub = 0x22;
 constexpr std::uint8_t memory_count_sub = 0x23;
 constexpr std::uint8_t read_frequency_command = 0x03;
