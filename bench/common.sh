@@ -13,6 +13,11 @@
 #   cpu_ms PID                   CPU time of a process so far, all its threads, in ms
 #   now                          seconds since the epoch, to the nanosecond
 #   ratio A B [DIGITS]           A / B
+#   median V...                  the middle value
+#   runs                         how often a paced action is measured ($HALVERN_BENCH_RUNS, 3)
+#   paced_rows NAME BYTES BPS    the rows of a paced action from the runs in walls[] (seconds)
+#                                and cpus[] (the tool's CPU / wall): median time, the line's
+#                                limit, efficiency, the slowest and fastest run, CPU / wall
 bin=${HALVERN_BIN:?HALVERN_BIN is not set: run bench/run}
 bench_bin=${HALVERN_BENCH_BIN:-$bin}
 script_name=$(basename "$0" .bench)
@@ -44,6 +49,35 @@ wait_gone() { # text seconds
 
 now() { echo "$EPOCHREALTIME"; }
 ratio() { awk -v a="$1" -v b="$2" -v d="${3:-3}" 'BEGIN { x = b > 0 ? a / b : 0; printf "%." d "f", x }'; }
+
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+    END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+runs=${HALVERN_BENCH_RUNS:-3}
+walls=()
+cpus=()
+
+paced_rows() { # name bytes bps
+  local wall limit slowest fastest
+  wall=$(median "${walls[@]}")
+  limit=$(awk -v b="$2" -v r="$3" 'BEGIN { printf "%.3f", b * 10 / r }')
+  slowest=$(printf '%s\n' "${walls[@]}" | sort -g | tail -1)
+  fastest=$(printf '%s\n' "${walls[@]}" | sort -g | head -1)
+  row "$1: seconds (median of ${#walls[@]} runs)" "$wall" "-"
+  row "$1: line limit (s)" "$limit" "-"
+  row "$1: efficiency (line limit / time)" "$(ratio "$limit" "$wall")" ">= 0.97"
+  row "$1: efficiency of the slowest and the fastest run" \
+    "$(ratio "$limit" "$slowest" 2)..$(ratio "$limit" "$fastest" 2)" "-"
+  row "$1: tool CPU / wall" "$(median "${cpus[@]}")" "< 0.02"
+  walls=()
+  cpus=()
+}
+
+# The tool's CPU over the wall between two readings: cpu0 cpu1 (ms) start end (s).
+cpu_over_wall() { awk -v a="$1" -v b="$2" -v s="$3" -v e="$4" 'BEGIN { printf "%.4f", (b - a) / 1000 / (e - s) }'; }
+seconds_between() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
 
 cpu_ms() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.3f", ns / 1e6 }'
