@@ -19,8 +19,6 @@
 
 namespace tracel20_test {
 
-using harness::Typist;
-
 constexpr int esc = 27;
 
 // Key presses: any key past the title screen, and the way out through "<5>  Exit to DOS".
@@ -54,7 +52,7 @@ class Session {
 
     instruments::Tracelle recorder;
     harness::Program program;
-    Typist typist;
+    harness::Typist typist;
 };
 
 inline std::vector<std::string> lines_of(const std::string& text) {
