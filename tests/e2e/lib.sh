@@ -11,10 +11,15 @@
 #   wait_for TEXT [SECONDS], expect_text TEXT [SECONDS]   the pane showing a text (default 5 s)
 #   status_row         the pane's last row
 #   serve ARGS...      halvern-sim ARGS, paced like a cable, on $work/line (replacing the one before)
-#   start_tool PROGRAM [TITLE]   the program on $work/line in a fresh 80x25 pane, past its title
+#   start_tool PROGRAM [TITLE]   the program on $work/line in a fresh 80x25 pane (its stderr in
+#                      $work/PROGRAM.err), past its title; tool, tool_pid: its name and process
+#   past_title [TITLE] the title screen (default "(tm)") gone with a key, the main menu shown
+#   find_tool_pid      tool_pid: the process of $tool, a child of the pane's first process
 #   leave_tool KEY     out through the exit confirmation; the program must have ended
 #   start_shell [COLUMNS ROWS]   a bare shell in a fresh pane, for runs the shell watches
 #   expect_restored STATUS       after a run under start_shell: status and terminal as before
+#   lines FILE, wait_lines FILE COUNT SECONDS   a file's line count (0 when missing); waiting for it
+#   whole_lines FILE PATTERN     a file that is not empty, every line of the pattern, the last ended
 set -uo pipefail
 
 bin=$(cd "${1:?usage: ${0##*/} BIN_DIR}" && pwd) || exit 1
@@ -25,6 +30,7 @@ sockets=()
 sock=
 sim_pid=
 tool=
+tool_pid=
 wait_seconds=5
 
 e2e_cleanup() {
@@ -96,21 +102,27 @@ serve() {
 
 start_tool() {
   tool=$1
-  new_pane "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool'; sleep 30"
-  expect_text "${2:-(tm)}"
+  new_pane "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
+  past_title "${2:-(tm)}"
+  find_tool_pid
+}
+past_title() {
+  expect_text "${1:-(tm)}"
   t send-keys Space
   expect_text "MAIN MENU:"
+}
+find_tool_pid() {
+  tool_pid=$(pgrep -x "$tool" -P "$(t display -p '#{pane_pid}')")
+  [ -n "$tool_pid" ] || fail "$tool's process was not found"
 }
 leave_tool() {
   t send-keys "$1"
   expect_text "EXIT TO DOS"
   t send-keys y
-  for _ in $(seq 100); do
-    pgrep -x "$tool" -P "$(t display -p '#{pane_pid}')" >/dev/null || break
-    sleep 0.05
-  done
+  for _ in $(seq 100); do kill -0 "$tool_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$tool_pid" 2>/dev/null && fail "$tool did not end"
   pane | grep -qF "MAIN MENU:" && fail "$tool did not end"
-  return 0
+  t kill-server
 }
 
 # The shell records the terminal's modes before and after what it runs: $work/before, $work/after.
@@ -125,4 +137,16 @@ expect_restored() {
   for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.05; done
   cmp -s "$work/before" "$work/after" || fail "the terminal's modes differ after the program"
   pane | grep -qF BEFORE || fail "what the shell showed before the program is gone"
+}
+
+lines() { if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+wait_lines() {
+  for _ in $(seq $(( $3 * 20 ))); do [ "$(lines "$1")" -ge "$2" ] && return 0; sleep 0.05; done
+  fail "$1 never reached $2 lines"
+}
+whole_lines() {
+  [ -s "$1" ] || fail "$1 is empty"
+  [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "$1 ends in a partial line"
+  grep -qvE "$2" "$1" && fail "$1 has a line that is not a whole record: $(grep -vE "$2" "$1" | head -1)"
+  return 0
 }

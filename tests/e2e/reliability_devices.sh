@@ -4,56 +4,22 @@
 # with no instrument there: its exchanges time out and end in COMMUNICATION ERROR, it goes on
 # to its exit, and once the terminal is restored the reason stands on stderr, once.
 # Usage: reliability_devices.sh BIN_DIR
-set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built TRACEL20 KESTRINE halvern-sim
 
-bin=$(cd "${1:?usage: reliability_devices.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-for program in TRACEL20 KESTRINE halvern-sim; do
-  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
-done
-
-work=$(mktemp -d)
 chmod 755 "$work"  # the program may run as another user
-sockets=()
-sock=
-sim_pid=
-cleanup() {
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
+# Lines as long as the terminal's width are joined: a reason on stderr may be longer.
 pane() { t capture-pane -p -J 2>/dev/null; }
-fail() {
-  echo "FAIL: $case: $*"
-  echo "--- pane:"
-  pane
-  exit 1
-}
-wait_for() { # text seconds
-  for _ in $(seq $(( ${2:-5} * 20 ))); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" "${2:-5}" || fail "the pane never showed '$1'"; }
 
 # The program in a shell of a fresh pane, COM1 on the given device; its stderr goes to the
 # terminal, as a person would see it.
-start_tool() { # program device [command prefix]
-  sock=halvern-reliability-devices-$$-${#sockets[@]}
-  sockets+=("$sock")
-  t -f /dev/null new-session -d -x 80 -y 25 \
-    "env -i PATH=/usr/bin:/bin HOME=$work PS1='$ ' bash --norc --noprofile"
-  t set-option -g status off
+start_in_shell() { # program device [command prefix]
+  start_shell
   t send-keys "cd $work; clear; ${3:-} env HALVERN_COM1=$2 TERM=tmux-256color $bin/$1; echo \"rc=\$?\"" Enter
   expect_text "(tm)"
   pane | grep -qF -- "$2" && fail "the reason shows while the program runs"
-  t send-keys Space
-  expect_text "MAIN MENU:"
+  past_title
 }
 # Out through the exit confirmation: status 0, the reason after the restored screen, once.
 expect_reason_at_exit() { # exit key, reason
@@ -77,24 +43,24 @@ expect_download_fails() {
 }
 
 case="a missing device"
-start_tool TRACEL20 "$work/ttyUSB7"
+start_in_shell TRACEL20 "$work/ttyUSB7"
 expect_download_fails
 expect_download_fails  # tried again at the next use, with the same outcome
 expect_reason_at_exit 5 "COM1 ($work/ttyUSB7): No such file or directory"
 
 case="a directory"
 mkdir "$work/serial"
-start_tool TRACEL20 "$work/serial"
+start_in_shell TRACEL20 "$work/serial"
 expect_download_fails
 expect_reason_at_exit 5 "COM1 ($work/serial): Is a directory"
 
 case="a directory, KESTRINE"
-start_tool KESTRINE "$work/serial"
+start_in_shell KESTRINE "$work/serial"
 t send-keys 4 1
 expect_text "COMMUNICATION ERROR" 10
 t send-keys Space
 expect_text "MAIN MENU:"
-pane | sed -n 25p | grep -qF "NFM" || fail "the old mode is not back after the failure"
+status_row | grep -qF "NFM" || fail "the old mode is not back after the failure"
 expect_reason_at_exit 6 "COM1 ($work/serial): Is a directory"
 
 case="permission denied"
@@ -102,7 +68,7 @@ if [ "$(id -u)" != 0 ]; then
   # As an ordinary user a device without permissions is enough.
   : >"$work/ttyS9"
   chmod 000 "$work/ttyS9"
-  start_tool TRACEL20 "$work/ttyS9"
+  start_in_shell TRACEL20 "$work/ttyS9"
 elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   # Root opens anything: the program runs as nobody against a pseudo-terminal of root's.
   "$bin/halvern-sim" tracelle --link="$work/ttyS9" >/dev/null 2>"$work/sim.err" &
@@ -110,7 +76,7 @@ elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   for _ in $(seq 100); do [ -e "$work/ttyS9" ] && break; sleep 0.05; done
   [ -e "$work/ttyS9" ] || fail "halvern-sim made no line"
   chmod 600 "$(readlink -f "$work/ttyS9")"
-  start_tool TRACEL20 "$work/ttyS9" \
+  start_in_shell TRACEL20 "$work/ttyS9" \
     "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
 else
   echo "skipped: $case (root opens any device, and setpriv or the user nobody is missing)"

@@ -4,46 +4,10 @@
 # terminal is large enough again. A download running through the shrink completes with every
 # record; live logging keeps logging, and the log area shows the newest lines again.
 # Usage: reliability_terminal.sh BIN_DIR
-set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built TRACEL20 RIVDL_20 halvern-sim
 
-bin=$(cd "${1:?usage: reliability_terminal.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-for program in TRACEL20 RIVDL_20 halvern-sim; do
-  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
-done
-
-work=$(mktemp -d)
-sockets=()
-sock=
-sim_pid=
-cleanup() {
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p 2>/dev/null; }
-fail() {
-  echo "FAIL: $case: $*"
-  echo "--- pane:"
-  pane
-  exit 1
-}
-wait_for() { # text seconds
-  for _ in $(seq $(( ${2:-5} * 20 ))); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" "${2:-5}" || fail "the pane never showed '$1'"; }
-lines() { if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi; }
-wait_lines() { # file count seconds
-  for _ in $(seq $(( $3 * 20 ))); do [ "$(lines "$1")" -ge "$2" ] && return 0; sleep 0.05; done
-  fail "$1 never reached $2 lines"
-}
 size_message="The terminal must be at least 80 columns by 25 rows."
 shrink() { # columns rows
   t resize-window -x "$1" -y "$2"
@@ -57,29 +21,6 @@ enlarge() {
   for _ in $(seq 100); do pane | grep -qF "$size_message" || break; sleep 0.05; done
   pane | grep -qF "$size_message" && fail "the size message stays at 80x25"
   return 0
-}
-
-serve() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null
-    wait "$sim_pid" 2>/dev/null
-  fi
-  rm -f "$work/line"
-  "$bin/halvern-sim" "$@" --pace --link="$work/line" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
-  [ -e "$work/line" ] || fail "halvern-sim made no line"
-}
-start_tool() { # program
-  sock=halvern-reliability-terminal-$$-${#sockets[@]}
-  sockets+=("$sock")
-  tool=$1
-  t -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool'; sleep 60"
-  t set-option -g status off
-  expect_text "(tm)"
-  t send-keys Space
-  expect_text "MAIN MENU:"
 }
 
 awk 'BEGIN { for (i = 0; i < 150; i++) printf "%d,%d\n", 430000000 + i * 25000, 1000 + i }' \

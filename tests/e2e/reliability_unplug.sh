@@ -5,63 +5,10 @@
 # out, the file is closed and holds whole records only, and the same tool run, without a
 # restart, downloads (logs, configures) again once the line is back.
 # Usage: reliability_unplug.sh BIN_DIR
-set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim
 
-bin=$(cd "${1:?usage: reliability_unplug.sh BIN_DIR}" && pwd) || exit 1
-command -v tmux >/dev/null || { echo "tmux is missing"; exit 77; }
-for program in TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim; do
-  [ -x "$bin/$program" ] || { echo "FAIL: $bin/$program is not built"; exit 1; }
-done
-
-work=$(mktemp -d)
-sockets=()
-sock=
-sim_pid=
-cleanup() {
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-t() { tmux -L "$sock" "$@"; }
-pane() { t capture-pane -p 2>/dev/null; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  pane
-  echo "--- simulator:"
-  cat "$work/sim.err" 2>/dev/null
-  exit 1
-}
-# Waits until the pane shows a text: up to $2 seconds (default 5).
-wait_for() {
-  local tries=$(( ${2:-5} * 20 ))
-  for _ in $(seq "$tries"); do
-    pane | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect_text() { wait_for "$1" "${2:-5}" || fail "the pane never showed '$1'"; }
-lines() { if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi; }
-wait_lines() { # file count seconds
-  for _ in $(seq $(( $3 * 20 ))); do [ "$(lines "$1")" -ge "$2" ] && return 0; sleep 0.05; done
-  fail "$1 never reached $2 lines"
-}
-
-# halvern-sim serving an instrument, paced like a cable, on $work/line.
-serve() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null
-    wait "$sim_pid" 2>/dev/null
-  fi
-  rm -f "$work/line"
-  "$bin/halvern-sim" "$@" --pace --link="$work/line" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  for _ in $(seq 100); do [ -e "$work/line" ] && break; sleep 0.05; done
-  [ -e "$work/line" ] || fail "halvern-sim made no line"
-}
 unplug() { kill -USR1 "$sim_pid"; }
 # Plugged in again: a new line behind the link.
 replug() {
@@ -80,38 +27,10 @@ expect_communication_error() { # tool seconds
     'BEGIN { printf "%.1f", e - s }') s after the unplug"
 }
 
-# A tool in a tmux server of its own, past its title screen.
-start_tool() { # program
-  sock=halvern-reliability-unplug-$$-${#sockets[@]}
-  sockets+=("$sock")
-  tool=$1
-  t -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
-  t set-option -g status off
-  expect_text "(tm)"
-  t send-keys Space
-  expect_text "MAIN MENU:"
-  tool_pid=$(pgrep -x "$tool" -P "$(t display -p '#{pane_pid}')")
-  [ -n "$tool_pid" ] || fail "$tool's process was not found"
-}
 # The tool's process is the one started, and it holds no output file open.
 expect_same_run_file_closed() { # file
   kill -0 "$tool_pid" 2>/dev/null || fail "$tool is no longer running"
   ls -l "/proc/$tool_pid/fd" 2>/dev/null | grep -qF "$1" && fail "$1 is still open"
-  return 0
-}
-leave_tool() { # exit key
-  t send-keys "$1"
-  expect_text "EXIT TO DOS"
-  t send-keys y
-  for _ in $(seq 100); do kill -0 "$tool_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$tool_pid" 2>/dev/null && fail "$tool did not end"
-  t kill-server
-}
-whole_lines() { # file pattern
-  [ -s "$1" ] || return 0
-  [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "$1 ends in a partial line"
-  grep -qvE "$2" "$1" && fail "$1 has a line that is not a whole record: $(grep -vE "$2" "$1" | head -1)"
   return 0
 }
 frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
@@ -231,7 +150,7 @@ t send-keys 4 1
 expect_text "COMMUNICATION ERROR" 10
 t send-keys Space
 expect_text "MAIN MENU:"
-pane | sed -n 25p | grep -qF "NFM" || fail "the old mode is not back after the failure"
+status_row | grep -qF "NFM" || fail "the old mode is not back after the failure"
 replug
 t send-keys 4 1
 for _ in $(seq 100); do
@@ -241,7 +160,7 @@ done
 [ "$(cat "$work/receiver" 2>/dev/null)" = "receiver: AM 162.550000 MHz" ] ||
   fail "the receiver did not take AM after the replug: $(cat "$work/receiver" 2>/dev/null)"
 expect_text "MAIN MENU:"
-pane | sed -n 25p | grep -qF " AM" || fail "the status bar does not show AM"
+status_row | grep -qF " AM" || fail "the status bar does not show AM"
 leave_tool 6
 
 echo "reliability_unplug: all cases passed"
