@@ -22,13 +22,13 @@
 namespace instruments {
 
 class Output {
-public:
+  public:
     virtual ~Output() = default;
     virtual void send(std::uint8_t byte, std::uint32_t delay_reads = 0) = 0;
 };
 
 class Instrument {
-public:
+  public:
     virtual ~Instrument() = default;
     virtual std::string_view name() const = 0;
     virtual void line_changed(const pc::LineParams& /*params*/) {}

@@ -7,7 +7,7 @@
 namespace instruments {
 
 class InstrumentPeer final : public pc::Peer {
-public:
+  public:
     explicit InstrumentPeer(Instrument& instrument) : instrument_(instrument) {}
 
     void line_changed(const pc::LineParams& params) override { instrument_.line_changed(params); }
@@ -16,10 +16,12 @@ public:
         instrument_.receive(byte, out);
     }
 
-private:
+  private:
     struct LineOutput final : Output {
         explicit LineOutput(pc::PeerBackend& l) : line(l) {}
-        void send(std::uint8_t byte, std::uint32_t delay_reads) override { line.send(byte, delay_reads); }
+        void send(std::uint8_t byte, std::uint32_t delay_reads) override {
+            line.send(byte, delay_reads);
+        }
         pc::PeerBackend& line;
     };
     Instrument& instrument_;

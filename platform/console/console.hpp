@@ -1,7 +1,8 @@
 // The conio-style console calls the programs make, on the screen model.
 //
 // Interface summary:
-//   textmode(mode)                 selects 80x25 colour text (C80, or LASTMODE for the current one);
+//   textmode(mode)                 selects 80x25 colour text (C80, or LASTMODE for the current
+//   one);
 //                                  resets the window to the whole screen and the colours
 //   window(l, t, r, b)             current text window, screen coordinates, 1-based
 //   clrscr()                       fills the window with blanks in the current colours, cursor home

@@ -9,7 +9,7 @@
 namespace pc {
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     // Waits for the next DOS key code (an extended key yields 0, then its scan code on the next

@@ -18,8 +18,22 @@
 namespace pc {
 
 enum Colour : std::uint8_t {
-    BLACK = 0, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
-    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+    BLACK = 0,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE
 };
 
 enum class Cursor : std::uint8_t { hidden, solid, normal };
@@ -40,7 +54,7 @@ struct Window {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int columns = 80;
     static constexpr int rows = 25;
 
@@ -67,7 +81,7 @@ public:
 
     friend bool operator==(const Screen& a, const Screen& b) { return a.cells_ == b.cells_; }
 
-private:
+  private:
     static constexpr int index(int column, int row) { return (row - 1) * columns + (column - 1); }
     std::array<Cell, columns * rows> cells_{};
 };

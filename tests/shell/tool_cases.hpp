@@ -236,7 +236,9 @@ std::vector<ToolCase> tools_with(Has has) {
     return found;
 }
 
-inline void PrintTo(const ToolCase& tool, std::ostream* out) { *out << tool.name; }
+inline void PrintTo(const ToolCase& tool, std::ostream* out) {
+    *out << tool.name;
+}
 
 inline std::string tool_name(const testing::TestParamInfo<ToolCase>& info) {
     return std::string(info.param.name);
