@@ -13,6 +13,7 @@
 
 #include "instruments/tracelle.hpp"
 #include "platform/console/screen.hpp"
+#include "tests/support/dialogs.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/typist.hpp"
 #include "tools/TRACEL20/profile.hpp"
@@ -25,7 +26,8 @@ constexpr int esc = 27;
 constexpr std::string_view title = " ";
 constexpr std::string_view exit_keys = "5y";
 
-enum class Dialog { none, complete, communication_error, file_error };
+using harness::Dialog;
+using harness::dialog_name;
 
 class Session {
   public:
@@ -75,19 +77,10 @@ inline std::vector<std::string> Session::file_lines(std::string_view name) const
     return text ? lines_of(*text) : std::vector<std::string>{};
 }
 
-inline bool shows(const pc::Screen& screen, std::string_view text) {
-    for (int row = 1; row <= pc::Screen::rows; ++row) {
-        if (screen.row_text(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 inline Dialog Session::dialog() const {
     Dialog found = Dialog::none;
     for (const pc::Screen& screen : program.keys.screens()) {
-        if (shows(screen, "Download complete!")) found = Dialog::complete;
-        if (shows(screen, " COMMUNICATION ERROR ")) found = Dialog::communication_error;
-        if (shows(screen, " FILE ERROR ")) found = Dialog::file_error;
+        if (const Dialog shown = harness::dialog_on(screen); shown != Dialog::none) found = shown;
     }
     return found;
 }
@@ -109,20 +102,6 @@ inline int Session::heard(instruments::TracelleReply kind) const {
         n += match ? 1 : 0;
     }
     return n;
-}
-
-inline std::string dialog_name(Dialog d) {
-    switch (d) {
-        case Dialog::none:
-            return "no dialog";
-        case Dialog::complete:
-            return "Download complete!";
-        case Dialog::communication_error:
-            return "COMMUNICATION ERROR";
-        case Dialog::file_error:
-            return "FILE ERROR";
-    }
-    return "?";
 }
 
 }  // namespace tracel20_test
