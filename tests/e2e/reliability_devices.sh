@@ -14,9 +14,11 @@ pane() { t capture-pane -p -J 2>/dev/null; }
 
 # The program in a shell of a fresh pane, COM1 on the given device; its stderr goes to the
 # terminal, as a person would see it.
-start_in_shell() { # program device [command prefix]
+start_in_shell() { # program (a name in the bin dir, or a path) device [command prefix]
+  local program=$1
+  [[ $program == */* ]] || program=$bin/$program
   start_shell
-  t send-keys "cd $work; clear; ${3:-} env HALVERN_COM1=$2 TERM=tmux-256color $bin/$1; echo \"rc=\$?\"" Enter
+  t send-keys "cd $work; clear; ${3:-} env HALVERN_COM1=$2 TERM=tmux-256color $program; echo \"rc=\$?\"" Enter
   expect_text "(tm)"
   pane | grep -qF -- "$2" && fail "the reason shows while the program runs"
   past_title
@@ -76,7 +78,10 @@ elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   for _ in $(seq 100); do [ -e "$work/ttyS9" ] && break; sleep 0.05; done
   [ -e "$work/ttyS9" ] || fail "halvern-sim made no line"
   chmod 600 "$(readlink -f "$work/ttyS9")"
-  start_in_shell TRACEL20 "$work/ttyS9" \
+  # The build may lie in a directory only root can enter: nobody runs a copy from $work.
+  cp "$bin/TRACEL20" "$work/TRACEL20"
+  chmod 755 "$work/TRACEL20"
+  start_in_shell "$work/TRACEL20" "$work/ttyS9" \
     "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
 else
   echo "skipped: $case (root opens any device, and setpriv or the user nobody is missing)"
