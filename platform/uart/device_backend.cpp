@@ -51,6 +51,7 @@ Nanoseconds now() {
 std::string open_failure(int error) {
     if (error == EACCES) return "Permission denied — is the user in the dialout group?";
     if (error == ENOTTY) return "not a serial device";
+    if (error == EBUSY) return "in use by another program";
     return std::strerror(error);
 }
 

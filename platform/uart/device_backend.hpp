@@ -9,6 +9,8 @@
 // Behaviour:
 // - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
 //   opened again at the next use, so reconnecting the cable needs no restart.
+// - The device is held for exclusive use while open (tty_open); one that another program holds
+//   cannot be opened ("in use by another program") and is left exactly as it is.
 // - A device that cannot be opened behaves like a port with no instrument; the reason is kept
 //   for stderr at exit (report_at_exit), once per distinct reason.
 // - Modem-line ioctls failing with ENOTTY (a pseudo-terminal) are not line errors.

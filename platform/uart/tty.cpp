@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -72,15 +73,30 @@ bool set_line(int fd, int line, bool on) {
     return errno == ENOTTY || errno == EINVAL;
 }
 
+// Serial programs on Linux agree on two marks of a line in use: an advisory lock on the device
+// and the tty's exclusive mode, which refuses further opens (root's excepted). A line another
+// program holds is left exactly as it is: no settings, no flush.
+bool take_exclusive(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    ::ioctl(fd, TIOCEXCL);  // fails on what is no tty, which the settings below tell
+    return true;
+}
+
 }  // namespace
 
 int tty_open(const char* path) {
-    const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
+    // O_CLOEXEC: nothing started from the program may keep the line (and its lock).
+    const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;  // EBUSY: another program holds the line in exclusive mode
+    if (!take_exclusive(fd)) {
+        ::close(fd);  // not tty_close: the exclusive mode is the other program's
+        errno = EBUSY;
+        return -1;
+    }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;
-        ::close(fd);
+        tty_close(fd);
         errno = error;
         return -1;
     }
@@ -90,7 +106,7 @@ int tty_open(const char* path) {
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
-        ::close(fd);
+        tty_close(fd);
         errno = error;
         return -1;
     }
@@ -142,8 +158,13 @@ std::uint32_t tty_speed_bps(speed_t speed) {
     return 0;
 }
 
+// The exclusive mode outlives the descriptor where another holds the tty open too (the
+// simulator keeps its pseudo-terminal's slave open), so it is ended first; the lock goes with
+// the descriptor.
 void tty_close(int fd) {
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
 }
 
 }  // namespace pc

@@ -1,15 +1,17 @@
 // Every call the device backend makes to a tty, in one place.
 //
 // Interface summary:
-//   tty_open(path)                    opens the device raw: O_RDWR | O_NOCTTY | O_NONBLOCK,
+//   tty_open(path)                    opens the device for exclusive use (flock LOCK_EX and
+//                                     TIOCEXCL) and raw: O_RDWR | O_NOCTTY | O_NONBLOCK,
 //                                     cfmakeraw, CLOCAL | CREAD, VMIN = VTIME = 0; the
-//                                     descriptor, or -1 with errno set (ENOTTY: not a tty)
+//                                     descriptor, or -1 with errno set (ENOTTY: not a tty,
+//                                     EBUSY: another program holds it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it
 //   tty_speed(bps)                    the termios speed nearest to bps
 //   tty_speed_bps(speed)              bits per second of a termios speed
-//   tty_close(fd)
+//   tty_close(fd)                     ends the exclusive use and closes
 //
 // Each settings change is made as a next state (tcgetattr, edit, tcsetattr TCSANOW).
 #pragma once

@@ -67,11 +67,7 @@ TEST(DeviceLine, TheDeviceIsOpenedRawAs8N1) {
     PtyPort port;
     ASSERT_TRUE(port.pty.ok());
     program_port(com1, 12);
-    const int fd = ::open(port.pty.slave().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    termios t{};
-    ASSERT_EQ(::tcgetattr(fd, &t), 0);
-    ::close(fd);
+    const termios t = port.pty.master_settings();  // the slave is COM1's alone
     EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t{CS8});
     EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
@@ -241,6 +237,63 @@ TEST(DeviceLine, ADeviceThatCannotBeOpenedIsAPortWithNoInstrument) {
     }
     pc::reset_uarts();
     ::unsetenv("HALVERN_COM1");
+}
+
+// Whether another program opening `path` finds it in exclusive mode (root opens it anyway,
+// and then asks).
+bool exclusive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY;
+    int on = 0;
+    ::ioctl(fd, TIOCGEXCL, &on);
+    ::close(fd);
+    return on != 0;
+}
+
+speed_t far_speed(const Pty& pty) {
+    const termios far = pty.master_settings();
+    return cfgetospeed(&far);
+}
+
+// Two programs on one line: the second finds it taken and leaves it as it is; once the first
+// has let go, the second takes it at its next use.
+TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    pc::take_exit_reports();
+    auto first = std::make_unique<pc::DeviceBackend>(pty.slave(), "COM1");
+    first->configure({9600, 8, 'N', 1});
+    EXPECT_TRUE(exclusive(pty.slave()));
+    pty.write({0x43});  // a reply on its way to the first program
+
+    pc::DeviceBackend second(pty.slave(), "COM2");
+    second.configure({1200, 7, 'E', 1});
+    second.transmit(0x42);
+    EXPECT_FALSE(second.is_open());
+    for (int polls = 0; polls < 30000; ++polls) EXPECT_FALSE(second.line_status() & pc::LSR_DR);
+    EXPECT_EQ(pty.read(1, 100), std::vector<std::uint8_t>{}) << "the second's byte is lost";
+    EXPECT_EQ(far_speed(pty), speed_t{B9600}) << "the first program's settings stay";
+    EXPECT_EQ(pc::take_exit_reports(),
+              std::vector<std::string>{"COM2 (" + pty.slave() + "): in use by another program"});
+    bool ready = false;
+    for (std::uint32_t polls = 0; polls < long_wait && !ready; ++polls) {
+        ready = (first->line_status() & pc::LSR_DR) != 0;
+    }
+    ASSERT_TRUE(ready) << "the first program's reply was not flushed away";
+    EXPECT_EQ(first->receive(), 0x43);
+    first->transmit(0x41);
+    EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x41});
+
+    first.reset();  // the first program ends
+    EXPECT_FALSE(exclusive(pty.slave()));
+    for (std::uint32_t polls = 0; polls < long_wait && !second.is_open(); ++polls) {
+        second.line_status();
+    }
+    ASSERT_TRUE(second.is_open());
+    EXPECT_TRUE(exclusive(pty.slave()));
+    second.transmit(0x44);
+    EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x44});
+    EXPECT_EQ(far_speed(pty), speed_t{B1200});
 }
 
 // A keyboard behind a pipe: a key typed during a line wait is handed over at once.
