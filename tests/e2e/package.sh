@@ -18,7 +18,7 @@ step() {
 
 # A build of its own, at a lower priority than the tests that run beside it.
 step configure cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DHALVERN_TESTS=OFF
+  -DBUILD_TESTING=OFF
 step build nice -n 10 cmake --build "$work/build" -j "$(nproc)"
 step cpack bash -c "cd '$work/build' && cpack -G DEB"
 debs=("$work"/build/*.deb)

@@ -55,7 +55,8 @@ Bytes reply_to(instruments::Instrument& board, const Bytes& frame) {
 
 Bytes request(std::initializer_list<std::uint8_t> body, std::uint8_t to = 0x80) {
     Bytes frame{0xFE, 0xFE, to, 0xE0};
-    frame.insert(frame.end(), body);
+    frame.reserve(frame.size() + body.size() + 1);  // one growth only: GCC 12 misreads a regrowth
+    for (std::uint8_t byte : body) frame.push_back(byte);
     frame.push_back(0xFD);
     return frame;
 }

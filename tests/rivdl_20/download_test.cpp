@@ -88,9 +88,9 @@ std::string file_of(const Lines& lines) {
 }
 
 std::string query(const char* code, std::size_t number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%05zu?", code, number);
-    return text;
+    std::string digits = std::to_string(number);
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+    return code + digits + "?";
 }
 
 // The commands of a download that goes through: "ID?"; six queries per used memory and the

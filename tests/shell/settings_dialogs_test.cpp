@@ -2,8 +2,8 @@
 // ignores, the status bar afterwards, and whether the UART is programmed again.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
@@ -134,9 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, RateDialog, testing::ValuesIn(tools_with([](cons
 class AddressDialog : public testing::TestWithParam<ToolCase> {};
 
 std::string hex2(int value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 0x0F], digits[value & 0x0F]};
 }
 
 TEST_P(AddressDialog, ShowsTheSixteenAddressesInTwoColumns) {

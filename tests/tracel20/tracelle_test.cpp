@@ -38,7 +38,8 @@ Bytes ask(Tracelle& recorder, std::initializer_list<std::uint8_t> request) {
 
 Bytes reply(std::initializer_list<std::uint8_t> body) {
     Bytes bytes{0xFE, 0xFE, 0xE0, 0x9E};
-    bytes.insert(bytes.end(), body);
+    bytes.reserve(bytes.size() + body.size() + 1);  // one growth only: GCC 12 misreads a regrowth
+    for (std::uint8_t byte : body) bytes.push_back(byte);
     bytes.push_back(0xFD);
     return bytes;
 }
