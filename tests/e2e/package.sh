@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package, as a person gets it: built with CPack from a fresh optimised build, it
-# holds the five programs and their manual pages and depends on the ncurses library; unpacked
-# into a scratch root, TRACEL20 runs from there in a terminal and its manual page is found by
-# man. `cmake --install` lays out the same files under a prefix.
+# holds the five programs and their manual pages, depends on the ncurses library and gives
+# lintian nothing to report; unpacked into a scratch root, TRACEL20 runs from there in a
+# terminal and its manual page is found by man. `cmake --install` lays out the same files under
+# a prefix.
 # Usage: package.sh BIN_DIR (the programs are built afresh; BIN_DIR must exist but is not used)
 source "$(dirname "$0")/lib.sh"
 src=$(cd "$here/../.." && pwd) || exit 1
-needs cmake cpack dpkg-deb dpkg-shlibdeps tmux man
+needs cmake cpack dpkg-deb dpkg-shlibdeps tmux man lintian
 
 programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
 # Runs a step with its output in a log, shown only when it fails.
@@ -19,7 +20,7 @@ step() {
 # A build of its own, at a lower priority than the tests that run beside it.
 step configure cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF
-step build nice -n 10 cmake --build "$work/build" -j "$(nproc)"
+step build nice -n 10 cmake --build "$work/build" -j "${JOBS:-$(nproc)}"
 step cpack bash -c "cd '$work/build' && cpack -G DEB"
 debs=("$work"/build/*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
@@ -30,13 +31,23 @@ contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c cannot read $deb"
 for program in "${programs[@]}"; do
   grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" ||
     fail "the package has no executable usr/bin/$program"
-  grep -qE " \./usr/share/man/man1/$program\.1(\.gz)?\$" <<<"$contents" ||
-    fail "the package has no usr/share/man/man1/$program.1"
+  grep -qE " \./usr/share/man/man1/$program\.1\.gz\$" <<<"$contents" ||
+    fail "the package has no usr/share/man/man1/$program.1.gz"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
   fail "the package does not depend on the ncurses library: Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = halvern-tools ] || fail "the package is not halvern-tools"
+
+# What Debian's own checker says: no error and no warning.
+verdict=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ')
+[ -z "$verdict" ] || fail "lintian: $verdict"
+# The changelog's newest entry is the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+newest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/halvern-tools/changelog.gz |
+  gzip -dc | head -n 1)
+[[ "$newest" == "halvern-tools ($version) "* ]] ||
+  fail "the changelog starts with '$newest', not version $version"
 
 # Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist and
 # its wire trace in a folder that does not exist; both are told on stderr at the end.
@@ -63,8 +74,8 @@ grep -qF "HALVERN_TRACE=$work/no-such-folder/trace.txt: No such file or director
   "$work/stderr" || fail "TRACEL20 did not tell that its trace could not be opened"
 
 # The installed manual page, by file and by name.
-page=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/TRACEL20.1" 2>&1) ||
-  fail "man -l cannot show TRACEL20.1"
+page=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/TRACEL20.1.gz" 2>&1) ||
+  fail "man -l cannot show TRACEL20.1.gz"
 for text in "TRACEL20" "COMMUNICATION ERROR" "HALVERN_COM1" "WIRE TRACE"; do
   grep -qE "${text// / +}" <<<"$page" || fail "the rendered TRACEL20.1 lacks '$text'"
 done
@@ -76,8 +87,8 @@ grep -qF "pseudo-terminal" <<<"$by_name" ||
 step install cmake --install "$work/build" --prefix "$work/prefix"
 for program in "${programs[@]}"; do
   [ -x "$work/prefix/bin/$program" ] || fail "cmake --install put no bin/$program"
-  [ -f "$work/prefix/share/man/man1/$program.1" ] ||
-    fail "cmake --install put no share/man/man1/$program.1"
+  [ -f "$work/prefix/share/man/man1/$program.1.gz" ] ||
+    fail "cmake --install put no share/man/man1/$program.1.gz"
 done
 usage=$("$work/prefix/bin/halvern-sim" --help 2>&1)
 grep -qF "usage: halvern-sim" <<<"$usage" || fail "the installed halvern-sim does not run: $usage"
