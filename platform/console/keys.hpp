@@ -5,16 +5,21 @@
 //
 // Interface summary:
 //   scan::*                     PC scan codes of the extended keys
-//   alt_scan_code(letter)       scan code of Alt+letter (Alt+N = 49)
+//   alt_scan_code(c)            scan code of Alt and the key of character c (Alt+N = 49,
+//                               Alt+- = 130, Alt+[ = 26), 0 when the PC has no such key
 //   KeyCodes                    the one or two DOS codes of one key press
 //   decode_curses_key(k)        a curses key (character or KEY_*) as DOS codes; empty when the
 //                               key has no DOS meaning
-//   decode_meta(c)              the DOS codes of Esc followed at once by character c (Alt+c)
+//   decode_key_name(name)       a key that curses knows only by its terminfo name (kUP3 is
+//                               Alt+Up) as DOS codes; empty when the PC has no such key
+//   decode_meta(c)              the DOS codes of Esc followed at once by character c (Alt+c);
+//                               empty when the PC has no such Alt key: never an Esc
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace pc {
 
@@ -42,8 +47,7 @@ constexpr int f11 = 133;
 constexpr int f12 = 134;
 }  // namespace scan
 
-// Scan code of Alt+letter, 0 for a character that is not a letter.
-int alt_scan_code(char letter);
+int alt_scan_code(int character);
 
 struct KeyCodes {
     std::array<int, 2> code{};
@@ -52,6 +56,7 @@ struct KeyCodes {
 };
 
 KeyCodes decode_curses_key(int curses_key);
+KeyCodes decode_key_name(std::string_view name);
 KeyCodes decode_meta(int character);
 
 }  // namespace pc

@@ -12,11 +12,11 @@ constexpr short curses_base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLO
 
 constexpr const char* size_message = "The terminal must be at least 80 columns by 25 rows.";
 
-bool large_enough() {
+}  // namespace
+
+bool Painter::fits() {
     return COLS >= Screen::columns && LINES >= Screen::rows;
 }
-
-}  // namespace
 
 Painter::Painter() {
     if (has_colors() && start_color() == OK) {
@@ -34,7 +34,7 @@ void Painter::resized() {
 void Painter::show(const Screen& screen) {
     if (current(screen)) return;
     shown_ = screen.generation;
-    if (!large_enough()) {
+    if (!fits()) {
         show_size_message();
         return;
     }

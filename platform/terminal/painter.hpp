@@ -6,6 +6,7 @@
 //                          resize; ncurses then sends only the cells that differ
 //   resized()              the terminal's size changed (KEY_RESIZE): everything is drawn anew
 //   shown_generation()     the model's generation last shown
+//   fits()                 the terminal is at least 80x25 (else the size message shows)
 //
 // A terminal smaller than 80x25 shows a message instead of a broken screen; the screen comes
 // back once it is large enough.
@@ -24,6 +25,7 @@ class Painter {
     void show(const Screen& screen);
     void resized();
     std::uint64_t shown_generation() const { return shown_; }
+    static bool fits();  // the terminal is large enough for the screen
     bool current(const Screen& screen) const { return !stale_ && screen.generation == shown_; }
 
   private:

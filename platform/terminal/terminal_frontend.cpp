@@ -113,7 +113,21 @@ void TerminalFrontend::keys_ready() {
 }
 
 namespace {
+
 constexpr int ctrl_c = 3;
+
+// The rest of a control sequence that curses did not know (ESC [ ... final byte, ESC O x):
+// read and dropped, so that it becomes neither an Esc nor a row of characters. Nothing right
+// behind the [ or O: Alt and that key.
+KeyCodes sequence_after(int introducer) {
+    int next = ::getch();
+    if (next == ERR) return decode_meta(introducer);
+    if (introducer == '[') {
+        while (next >= 0x20 && next <= 0x3F) next = ::getch();  // parameters, intermediates
+    }
+    return {};
+}
+
 }  // namespace
 
 void TerminalFrontend::queue(int curses_key) {
@@ -130,16 +144,24 @@ void TerminalFrontend::queue(int curses_key) {
         return;
     }
     KeyCodes codes = decode_curses_key(curses_key);
+    if (curses_key > KEY_MAX) {
+        const char* name = ::keyname(curses_key);  // Alt with a cursor key: kUP3 and the like
+        codes = decode_key_name(name != nullptr ? name : "");
+    }
     if (curses_key == key::esc) {
         // A key right behind an Esc came with it: Alt and that key (a lone Esc reaches us only
-        // once ncurses has waited its escape delay).
+        // once ncurses has waited its escape delay). A second Esc is a key of its own.
         const int next = ::getch();
-        if (next >= 0 && next <= 255) {
+        if (next == '[' || next == 'O') {
+            codes = sequence_after(next);
+        } else if (next >= 0 && next <= 255 && next != key::esc) {
             codes = decode_meta(next);
         } else if (next != ERR) {
             ::ungetch(next);
         }
     }
+    // Keys typed while the size message shows are dropped: nobody can see what they would do.
+    if (!Painter::fits()) return;
     for (int i = 0; i < codes.count; ++i) keys_.push_back(codes.code[i]);
 }
 

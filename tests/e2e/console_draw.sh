@@ -75,9 +75,11 @@ expect_cell 30 9 "97 44 0" "white on blue"
 expect_cell 80 23 "97 44 0" "the cleared blue area's last cell"
 expect_cell 1 24 "37 40 0" "light grey on black"
 
-# Keys as DOS codes: cursor and function keys, a lone Esc, Alt+N.
+# Keys as DOS codes: cursor and function keys, a lone Esc, Alt keys (a letter, a character
+# that is no letter, a cursor and a function key), Ctrl-J as a line feed.
 for k in "Up:0  72" "Left:0  75" "F1:0  59" "F12:0 134" "Home:0  71" "NPage:0  81" \
-         "BSpace:8  -1" "Enter:13  -1" "Tab:9  -1" "Escape:27  -1" "M-n:0  49" "a:97  -1"; do
+         "BSpace:8  -1" "Enter:13  -1" "Tab:9  -1" "Escape:27  -1" "M-n:0  49" "a:97  -1" \
+         "M--:0 130" "M-[:0  26" "M-Up:0 152" "M-F1:0 104" "C-j:10  -1"; do
   t send-keys "${k%%:*}"
   expect_text "Key: $(printf '%3s %3s' ${k#*:})"
   t send-keys x   # a key between two cases, so that each case shows anew
@@ -105,14 +107,17 @@ t send-keys q
 expect_restored 0
 t kill-server
 
-# --- Too small a terminal: a message; keys are still taken; the screen comes back when large
-# enough.
+# --- Too small a terminal: a message; keys typed meanwhile are dropped (nobody saw what they
+# would act on); the screen comes back when large enough.
 start_pane 70 20 tmux-256color
 expect_text "The terminal must be at least 80 columns by 25 rows."
 pane | grep -qF "HALVERN" && fail "the screen is drawn into too small a terminal"
 t send-keys Down
 t resize-window -x 80 -y 25
 expect_text "HALVERN console demo"
+sleep 0.3
+pane | grep -qF "Key:   0  80" && fail "a key typed at the size message was taken"
+t send-keys Down
 expect_text "Key:   0  80"
 pane | grep -qF "The terminal must be" && fail "the size message stays after the resize"
 t resize-window -x 80 -y 24

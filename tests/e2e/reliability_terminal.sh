@@ -44,13 +44,15 @@ expect_text "Download complete!"
 pane | grep -qF "Tracelle(tm) Frequency Data Download" || fail "the header bar is not back"
 cmp -s "$work/expected.dat" "$work/FREQ.DAT" ||
   fail "FREQ.DAT differs: $(diff "$work/expected.dat" "$work/FREQ.DAT" | head -3)"
-# A key pressed while small is taken as ever.
+# A key pressed while small is dropped: the dialog it would have ended was not to be seen.
 shrink 79 25
 t send-keys Space
 sleep 0.5
 enlarge
+sleep 0.3
+pane | grep -qF "Download complete!" || fail "the key pressed while small was taken"
+t send-keys Space
 expect_text "MAIN MENU:"
-pane | grep -qF "Download complete!" && fail "the key pressed while small was lost"
 t kill-server
 
 # --- RIVDL_20: the record count goes on behind the size message. ---

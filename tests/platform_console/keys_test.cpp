@@ -42,7 +42,11 @@ TEST(KeyDecoding, CursesKeysBecomeDosCodes) {
         {127, {8}},
         {8, {8}},
         {KEY_ENTER, {13}},
-        {'\n', {13}},
+        {'\n', {10}},           // Ctrl-J: a character, as on the PC
+        {KEY_F(49), {0, 104}},  // Alt+F1
+        {KEY_F(58), {0, 113}},  // Alt+F10
+        {KEY_F(60), {0, 140}},  // Alt+F12
+        {KEY_F(13), {}},        // Shift+F1: not decoded
         {'\r', {13}},
         {27, {27}},
         {'\t', {9}},
@@ -64,28 +68,91 @@ TEST(KeyDecoding, CursesKeysBecomeDosCodes) {
 
 TEST(KeyDecoding, EscThenACharacterIsAlt) {
     const KeyCase cases[] = {
-        {'n', {0, 49}},   {'N', {0, 49}}, {'a', {0, 30}},   {'q', {0, 16}},  {'z', {0, 44}},
-        {'m', {0, 50}},   {'x', {0, 45}}, {'1', {0, 120}},  {'9', {0, 128}}, {'0', {0, 129}},
-        {'-', {27, '-'}}, {27, {27, 27}}, {'\r', {27, 13}}, {127, {27, 8}},
+        {'n', {0, 49}},
+        {'N', {0, 49}},
+        {'a', {0, 30}},
+        {'q', {0, 16}},
+        {'z', {0, 44}},
+        {'m', {0, 50}},
+        {'x', {0, 45}},
+        {'1', {0, 120}},
+        {'9', {0, 128}},
+        {'0', {0, 129}},
+        {'-', {0, 130}},
+        {'_', {0, 130}},
+        {'=', {0, 131}},
+        {'+', {0, 131}},
+        {'[', {0, 26}},
+        {']', {0, 27}},
+        {';', {0, 39}},
+        {'\'', {0, 40}},
+        {'`', {0, 41}},
+        {'\\', {0, 43}},
+        {',', {0, 51}},
+        {'.', {0, 52}},
+        {'/', {0, 53}},
+        {'!', {0, 120}},
+        {'?', {0, 53}},
+        {'\r', {0, 28}},
+        {127, {0, 14}},
+        {8, {0, 14}},
+        {'\t', {0, 165}},
+        {' ', {' '}},
+        // Not keys the PC has with Alt: nothing at all, never an Esc.
+        {1, {}},
+        {'\n', {}},
+        {0xE9, {}},
+        {0, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(codes(pc::decode_meta(c.input)), c.dos) << "Esc then " << c.input;
     }
 }
 
-TEST(KeyDecoding, AltScanCodesOfTheLetterRows) {
-    // The PC keyboard's letter rows, left to right, and their scan codes.
+TEST(KeyDecoding, AltWithACursorKeyByItsTerminfoName) {
     const struct {
-        const char* letters;
-        int first;
-    } rows[] = {{"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
+        const char* name;
+        std::vector<int> dos;
+    } cases[] = {
+        {"kUP3", {0, 152}},
+        {"kDN3", {0, 160}},
+        {"kLFT3", {0, 155}},
+        {"kRIT3", {0, 157}},
+        {"kHOM3", {0, 151}},
+        {"kEND3", {0, 159}},
+        {"kPRV3", {0, 153}},
+        {"kNXT3", {0, 161}},
+        {"kIC3", {0, 162}},
+        {"kDC3", {0, 163}},
+        {"kUP5", {}},
+        {"kUP", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codes(pc::decode_key_name(c.name)), c.dos) << c.name;
+    }
+}
+
+TEST(KeyDecoding, AltScanCodesOfTheKeyboardRows) {
+    // The PC keyboard's rows, left to right, and their scan codes with Alt, unshifted and
+    // shifted alike.
+    const struct {
+        const char* keys;
+        const char* shifted;
+        std::vector<int> scan_codes;
+    } rows[] = {
+        {"`1234567890-=",
+         "~!@#$%^&*()_+",
+         {41, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131}},
+        {"qwertyuiop[]\\", "QWERTYUIOP{}|", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43}},
+        {"asdfghjkl;'", "ASDFGHJKL:\"", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}},
+        {"zxcvbnm,./", "ZXCVBNM<>?", {44, 45, 46, 47, 48, 49, 50, 51, 52, 53}},
+    };
     for (const auto& row : rows) {
-        for (int i = 0; row.letters[i] != '\0'; ++i) {
-            const char upper = row.letters[i];
-            const char lower = static_cast<char>(upper - 'A' + 'a');
-            EXPECT_EQ(pc::alt_scan_code(upper), row.first + i) << upper;
-            EXPECT_EQ(pc::alt_scan_code(lower), row.first + i) << lower;
+        for (std::size_t i = 0; i < row.scan_codes.size(); ++i) {
+            EXPECT_EQ(pc::alt_scan_code(row.keys[i]), row.scan_codes[i]) << row.keys[i];
+            EXPECT_EQ(pc::alt_scan_code(row.shifted[i]), row.scan_codes[i]) << row.shifted[i];
         }
     }
-    for (char other : {'1', ' ', '@', '[', '\0'}) EXPECT_EQ(pc::alt_scan_code(other), 0) << other;
+    for (int other : {0, 1, 27, 0x80, 0xFF}) EXPECT_EQ(pc::alt_scan_code(other), 0) << other;
 }
