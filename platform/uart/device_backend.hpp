@@ -6,27 +6,12 @@
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
 //   is_open(), opens()         whether the device is open now, and how often it was opened
 //
-// Behaviour:
-// - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
-//   opened again at the next use, so reconnecting the cable needs no restart.
-// - The device is held for exclusive use while open (tty_open); one that another program holds
-//   cannot be opened ("in use by another program") and is left exactly as it is.
-// - A device that cannot be opened behaves like a port with no instrument; the reason is kept
-//   for stderr at exit (report_at_exit), once per distinct reason.
-// - Modem-line ioctls failing with ENOTTY (a pseudo-terminal) are not line errors.
-// - Low-latency mode is asked of the serial driver where it has it (USB adapters).
-// - Timing: each empty status read spends status_read_nanoseconds of real time from a bank;
-//   when the bank is empty it blocks in poll() on the line and the keyboard together, for
-//   1 ms, lengthened to 4 ms while the line stays silent (to a 32nd of the wait so far in a
-//   long silence), and credits the real time that passed. A byte (or room to send one) ends
-//   the block at once, and then the time blocked is credited to nobody: it was the wait's
-//   that just ended. No system call per status read; a clock read every 64 empty reads tells
-//   a program that polls slowly from one that paused. The first status read after a byte in
-//   or out never blocks.
-// - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as
-//   in the holding register and THRE stays clear.
-// - Receive keeps the 8250's one-byte buffer where it matters: after a pause of more than two
-//   byte times without register reads, what arrived meanwhile is dropped but the newest byte.
+// Made of three parts, each in its own file: the tty's life (tty_line.hpp: open at first use,
+// reopen after an error, the reason for stderr), the 8250's one-byte receive rule
+// (receive_buffer.hpp) and the wait scheduler (wait_scheduler.hpp: when a status read blocks
+// in poll() on the line and the keyboard, line_wait.hpp). No system call per status read.
+// Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as in
+// the holding register and THRE stays clear.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // the moment it reaches the head of the queue; so a test can say that a reply arriving after
 // 29,999 reads is taken and one after 30,000 is a time-out. Transmit is always ready. Bytes
 // are handed out in order; a receive read with nothing visible returns the last byte again.
+// Its clock is the status reads (status_read_nanoseconds each) and the pauses a test makes
+// (pause()): the 8250's one-byte receive rule (receive_buffer.hpp) holds here as on a real
+// line, so after a pause only the newest byte that came in is left.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/uart/line.hpp"
+#include "platform/uart/receive_buffer.hpp"
 
 namespace pc {
 
@@ -36,8 +40,10 @@ class PeerBackend final : public LineBackend {
     // Queues a byte for the PC, visible after `after_reads` empty status reads.
     void send(std::uint8_t byte, std::uint32_t after_reads = 0);
     // Bytes queued but not yet read by the PC.
-    std::size_t pending() const { return queue_.size(); }
-    void drop_pending() { queue_.clear(); }
+    std::size_t pending() const { return queue_.size() + received_.size(); }
+    void drop_pending();
+    // The program leaves the port alone this long: the bytes due meanwhile come in.
+    void pause(Nanoseconds span);
 
     std::uint64_t status_reads() const { return status_reads_; }
     const std::vector<std::uint8_t>& from_pc() const { return from_pc_; }  // every byte sent
@@ -55,6 +61,10 @@ class PeerBackend final : public LineBackend {
     std::uint64_t bytes_taken() const override { return to_pc_.size(); }
 
   private:
+    Nanoseconds now() const;
+    void access();
+    void visible_head_in();
+
     struct Pending {
         std::uint8_t byte;
         std::uint32_t after_reads;
@@ -63,8 +73,9 @@ class PeerBackend final : public LineBackend {
     std::deque<Pending> queue_;
     std::vector<std::uint8_t> from_pc_;
     std::vector<std::uint8_t> to_pc_;
+    ReceiveBuffer received_;  // bytes that came in and wait for the PC
     std::uint64_t status_reads_ = 0;
-    std::uint8_t last_ = 0;
+    Nanoseconds paused_ = 0;
     LineParams params_{};
     bool dtr_ = false;
     bool rts_ = false;

@@ -1,6 +1,9 @@
 // The in-process line counts time in status reads.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "com_fixture.hpp"
 
 namespace {
@@ -37,6 +40,52 @@ TEST(PeerLine, ADelayCountsFromTheMomentTheByteReachesTheHeadOfTheQueue) {
     EXPECT_EQ(pc::inportb(com1), 0x02);
     EXPECT_EQ(port.line.to_pc(), (std::vector<std::uint8_t>{0x01, 0x02}));
     EXPECT_EQ(port.line.pending(), 0u);
+}
+
+// The 8250's one-byte receive rule holds on the in-process line as on the device line: after
+// a pause only the newest byte that came in is left; bytes still on their way are not lost.
+TEST(PeerLine, AfterAPauseOnlyTheNewestByteIsLeft) {
+    constexpr pc::Nanoseconds pause = 50'000'000;
+    struct Case {
+        std::string_view what;
+        std::size_t arriving;  // bytes the far end sends at once
+        std::size_t read;      // bytes the program reads before it pauses
+        pc::Nanoseconds left;  // the program's pause; 0: it keeps polling
+        std::uint8_t flushed;  // what its next read of the receive buffer gets
+    };
+    const std::vector<Case> cases = {
+        {"three stale bytes", 3, 0, pause, 3},
+        {"the tail of a reply too long for the buffer", 40, 32, pause, 40},
+        {"no pause: bytes are handed out in order", 3, 0, 0, 1},
+        {"a gap of one byte time is no pause", 3, 0, 1'000'000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerPort port;
+        program_port(com1, 12);
+        for (std::size_t i = 0; i < c.arriving; ++i) {
+            port.line.send(static_cast<std::uint8_t>(i + 1));
+        }
+        for (std::size_t i = 0; i < c.read; ++i) {
+            ASSERT_TRUE(wait_for(com1, pc::LSR_DR, 1));
+            pc::inportb(com1);
+        }
+        port.line.pause(c.left);
+        EXPECT_EQ(pc::inportb(com1), c.flushed);
+        EXPECT_EQ(port.line.pending(), c.flushed == c.arriving ? 0 : c.arriving - c.read - 1);
+    }
+}
+
+TEST(PeerLine, ABytePausedOverIsStillOnItsWay) {
+    PeerPort port;
+    program_port(com1, 12);
+    port.line.send(0x01, 10);
+    port.line.send(0x02, 100'000);  // 200 ms after the first
+    port.line.pause(50'000'000);
+    EXPECT_EQ(pc::inportb(com1), 0x01);
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30'000)) << "50 ms of the 200 passed in the pause";
+    EXPECT_TRUE(wait_for(com1, pc::LSR_DR, 50'000));
+    EXPECT_EQ(pc::inportb(com1), 0x02);
 }
 
 // A peer that answers each byte with its complement, as soon as the PC wrote it.

@@ -1,0 +1,34 @@
+// Time on a serial line, in nanoseconds of the monotonic clock.
+//
+// Interface summary:
+//   Nanoseconds          a moment or a span
+//   monotonic_now()      the monotonic clock
+//   character_time(p)    one character on the wire (start, data, parity and stop bits) at the
+//                        line's speed; 10 bits at 9600 bps before the program set a speed
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/uart/line.hpp"
+
+namespace pc {
+
+using Nanoseconds = std::int64_t;
+
+constexpr Nanoseconds nanoseconds_per_second = 1'000'000'000;
+constexpr std::uint32_t fallback_bps = 9600;  // before the program sets a speed
+
+Nanoseconds monotonic_now();
+
+constexpr std::uint32_t line_bps(const std::optional<LineParams>& params) {
+    return params && params->bits_per_second != 0 ? params->bits_per_second : fallback_bps;
+}
+
+constexpr Nanoseconds character_time(const std::optional<LineParams>& params) {
+    const int bits =
+        params ? 1 + params->data_bits + (params->parity == 'N' ? 0 : 1) + params->stop_bits : 10;
+    return bits * nanoseconds_per_second / line_bps(params);
+}
+
+}  // namespace pc

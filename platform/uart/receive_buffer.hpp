@@ -1,0 +1,82 @@
+// The 8250's receive buffer as every line backend keeps it: the one-byte receive rule.
+//
+// Interface summary:
+//   arrive(bytes)              bytes that came in from the line, in order
+//   ready(), size()            whether a byte waits (data ready), and how many
+//   take()                     the receive buffer register: the next byte, the last one again
+//                              when none waits
+//   taken()                    bytes handed to the program so far
+//   access(at, drain)          a register access at `at`; after a pause, drain() fetches what
+//                              the line still holds and only the newest byte is kept
+//   touch(at)                  the program was busy with the line until `at` (a wait blocked)
+//   clock_look_due()           true once every reads_per_clock_look empty status reads
+//   pause_limit(params)        the longest gap between register accesses that is no pause
+//
+// An 8250 holds one received byte, and a byte that arrives while the last one is unread
+// overwrites it; a tty queues everything. The tools rely on the chip (one flush read clears
+// what came in between exchanges), so: when the program reads the port again after a pause of
+// more than two byte times, what came meanwhile is dropped but the newest byte; while it keeps
+// polling, bytes are handed out in order. Time comes from the caller: a backend on a real line
+// gives the monotonic clock, the in-process line its own count.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/uart/line_clock.hpp"
+
+namespace pc {
+
+// Empty status reads between two looks at the clock, so that a pause is told from slow
+// polling to within a few microseconds without a clock read per status read.
+constexpr int reads_per_clock_look = 64;
+
+// Two byte times of ten bits each: a longer gap between register accesses is a pause. But
+// never less than a scheduler's time slice or so: a program that the host merely preempted
+// while it polled has not paused, and must not lose the bytes of the reply under way.
+constexpr Nanoseconds shortest_pause = 10'000'000;
+constexpr Nanoseconds pause_limit(const std::optional<LineParams>& params) {
+    return std::max(2 * 10 * nanoseconds_per_second / line_bps(params), shortest_pause);
+}
+
+class ReceiveBuffer {
+  public:
+    template <class It>
+    void arrive(It first, It last) {
+        bytes_.insert(bytes_.end(), first, last);
+    }
+    void arrive(std::uint8_t byte) { bytes_.push_back(byte); }
+    bool ready() const { return !bytes_.empty(); }
+    std::size_t size() const { return bytes_.size(); }
+    std::uint8_t take();
+    std::uint64_t taken() const { return taken_; }
+    void clear() { bytes_.clear(); }
+
+    template <class Drain>
+    void access(Nanoseconds at, Nanoseconds pause, Drain&& drain) {
+        if (last_access_ && at - *last_access_ > pause) {
+            drain();
+            keep_newest();
+        }
+        last_access_ = at;
+    }
+    void touch(Nanoseconds at) { last_access_ = at; }
+    bool clock_look_due() {
+        if (++unclocked_reads_ < reads_per_clock_look) return false;
+        unclocked_reads_ = 0;
+        return true;
+    }
+
+  private:
+    void keep_newest();
+
+    std::deque<std::uint8_t> bytes_;
+    std::uint8_t last_ = 0;
+    std::uint64_t taken_ = 0;
+    std::optional<Nanoseconds> last_access_;
+    int unclocked_reads_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+#include "platform/uart/tty_line.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/session.hpp"
+#include "platform/uart/tty.hpp"
+
+namespace pc {
+namespace {
+
+constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
+constexpr std::size_t read_chunk = 4096;
+
+// What a person can do about it, where that is known.
+std::string open_failure(int error) {
+    if (error == EACCES) return "Permission denied — is the user in the dialout group?";
+    if (error == ENOTTY) return "not a serial device";
+    if (error == EBUSY) return "in use by another program";
+    return std::strerror(error);
+}
+
+}  // namespace
+
+TtyLine::TtyLine(std::string path, std::string name)
+    : path_(std::move(path)), name_(std::move(name)) {}
+
+TtyLine::~TtyLine() {
+    close_line();
+}
+
+bool TtyLine::ensure_open(Nanoseconds at) {
+    if (fd_ >= 0) return true;
+    if (failed_at_ && at - *failed_at_ < open_retry) return false;
+    fd_ = tty_open(path_.c_str());
+    if (fd_ < 0) {
+        const std::string reason = open_failure(errno);
+        failed_at_ = at;
+        report_at_exit((name_.empty() ? path_ : name_ + " (" + path_ + ")") + ": " + reason);
+        return false;
+    }
+    failed_at_.reset();
+    ++opens_;
+    tty_ask_low_latency(fd_);
+    if (params_ && !tty_apply(fd_, *params_)) {
+        close_line();
+        return false;
+    }
+    if (modem_ && !tty_set_modem_lines(fd_, modem_->first, modem_->second)) {
+        close_line();
+        return false;
+    }
+    return true;
+}
+
+void TtyLine::configure(const LineParams& params, Nanoseconds at) {
+    params_ = params;
+    const bool was_open = fd_ >= 0;
+    if (ensure_open(at) && was_open && !tty_apply(fd_, params)) close_line();
+}
+
+void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
+    modem_ = {dtr, rts};
+    const bool was_open = fd_ >= 0;
+    if (ensure_open(at) && was_open && !tty_set_modem_lines(fd_, dtr, rts)) close_line();
+}
+
+// After an error the device is opened again at the next use; what was received stays readable.
+void TtyLine::close_line() {
+    tty_close(fd_);
+    fd_ = -1;
+    holding_.reset();
+}
+
+std::size_t TtyLine::pull(ReceiveBuffer& into) {
+    if (fd_ < 0) return 0;
+    std::uint8_t chunk[read_chunk];
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+        into.arrive(chunk, chunk + n);
+        return static_cast<std::size_t>(n);
+    }
+    // An empty tty answers 0, not EAGAIN (VMIN and VTIME are 0), so 0 is no error: a far end
+    // that is gone shows as EIO here or as POLLHUP in the wait.
+    if (n < 0 && errno != EAGAIN && errno != EINTR) close_line();
+    return 0;
+}
+
+void TtyLine::push_holding() {
+    if (fd_ < 0 || !holding_) return;
+    if (::write(fd_, &*holding_, 1) == 1) {
+        holding_.reset();
+    } else if (errno != EAGAIN && errno != EINTR) {
+        close_line();
+    }
+}
+
+void TtyLine::line_event(short revents, ReceiveBuffer& into) {
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
+    if ((revents & POLLOUT) != 0) push_holding();
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) close_line();
+}
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+// The life of one tty behind a COM port: opened at first use, closed after an error and opened
+// again at the next use, its settings applied again at every open.
+//
+// Interface summary:
+//   TtyLine(path, name)          nothing is opened yet; name ("COM1") leads the reason when the
+//                                device cannot be opened
+//   ensure_open(at)              opens the device raw when it is closed; a failed open is tried
+//                                again 100 ms later at the earliest; the reason goes to stderr
+//                                at exit (report_at_exit), once per distinct reason
+//   configure(params, at), set_modem_lines(dtr, rts, at)
+//                                kept for every later open, applied now when open
+//   pull(into)                   one read of whatever the tty holds; the number of bytes
+//   hold(byte), push_holding()   the transmit holding register: a byte waits there while the
+//                                tty takes no more (EAGAIN); a new byte replaces it
+//   line_event(revents, into)    what poll() reported on the descriptor
+//   close_line()                 after an error: the held byte is lost
+//
+// The device is held for exclusive use while open (tty_open); one that another program holds
+// cannot be opened ("in use by another program") and is left exactly as it is.
+// An unplugged adapter shows as EIO on a read or as POLLHUP; modem-line ioctls failing with
+// ENOTTY (a pseudo-terminal) are not line errors (tty_set_modem_lines). Low-latency mode is
+// asked of the serial driver where it has it (USB adapters).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/uart/line.hpp"
+#include "platform/uart/line_clock.hpp"
+#include "platform/uart/receive_buffer.hpp"
+
+namespace pc {
+
+class TtyLine {
+  public:
+    TtyLine(std::string path, std::string name);
+    ~TtyLine();
+    TtyLine(const TtyLine&) = delete;
+    TtyLine& operator=(const TtyLine&) = delete;
+
+    const std::string& path() const { return path_; }
+    int descriptor() const { return fd_; }
+    bool is_open() const { return fd_ >= 0; }
+    int opens() const { return opens_; }
+    const std::optional<LineParams>& params() const { return params_; }
+    bool holding() const { return holding_.has_value(); }
+
+    bool ensure_open(Nanoseconds at);
+    void configure(const LineParams& params, Nanoseconds at);
+    void set_modem_lines(bool dtr, bool rts, Nanoseconds at);
+    std::size_t pull(ReceiveBuffer& into);
+    void hold(std::uint8_t byte) { holding_ = byte; }
+    void push_holding();
+    void line_event(short revents, ReceiveBuffer& into);
+    void close_line();
+
+  private:
+    std::string path_;
+    std::string name_;
+    int fd_ = -1;
+    int opens_ = 0;
+    std::optional<LineParams> params_;  // applied at every (re)open
+    std::optional<std::pair<bool, bool>> modem_;
+    std::optional<Nanoseconds> failed_at_;  // last failed open
+    std::optional<std::uint8_t> holding_;   // a byte the tty did not take yet
+};
+
+}  // namespace pc

@@ -1,0 +1,69 @@
+// When a line wait blocks, and for how long: the status reads of a program that polls are paid
+// from a bank of real time, and the bank is filled by blocking. It reads no clock of its own:
+// every call is given the moments it needs, so a test can drive it with a fake clock.
+//
+// Interface summary:
+//   WaitScheduler(at)            the program's first wait begins at `at`
+//   sent(at, character)          the program wrote a byte at `at`; `character` is one byte time
+//   wait_starts(at, character, held)
+//                                a byte went in or out at `at`: the next wait begins; `held`:
+//                                the byte sent still waits for the line to take it
+//   first_look()                 true for the first status read after that: it is answered at
+//                                once (a program sending a request finds room for its next
+//                                byte), its time paid with the next wait
+//   must_block()                 the bank cannot pay for one more status read
+//   slice_end(start)             a block begun at `start` lasts until then at most
+//   blocked(start, end, came)    a block lasted from `start` to `end`; `came`: it ended because
+//                                what the program waits for came
+//   pay()                        one status read from the bank (into debt after a wait that
+//                                ended early; the next wait pays it back)
+//
+// A status read that finds nothing new asks first_look, then must_block; when it must block,
+// it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
+//
+// Slices: 1 ms, lengthened to 4 ms while the line stays silent, and to a 32nd of the wait so
+// far in a long silence (every wake-up costs CPU, 20 to 30 us on a virtual machine, and a byte
+// or a key ends a slice at once anyway). A slice may outlast the program's poll limit, so a
+// time-out ends at most a 32nd late, or 4 ms. After a byte in or out the first slice lasts
+// until the reply's first byte can be in (the bytes sent have left, and one byte time more),
+// so a reply under way costs one wake-up per byte.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/uart/line.hpp"
+#include "platform/uart/line_clock.hpp"
+
+namespace pc {
+
+class WaitScheduler {
+  public:
+    static constexpr Nanoseconds read_cost = static_cast<Nanoseconds>(status_read_nanoseconds);
+    static constexpr Nanoseconds first_slice = 1'000'000;
+    static constexpr Nanoseconds short_slice_limit = 4'000'000;
+    static constexpr Nanoseconds slice_share_of_wait = 32;
+    static constexpr Nanoseconds longest_slice = 100'000'000;
+    static constexpr Nanoseconds max_sent_ahead = 32;  // bytes: a whole command buffer
+
+    explicit WaitScheduler(Nanoseconds at) : wait_start_(at) {}
+
+    void sent(Nanoseconds at, Nanoseconds character);
+    void wait_starts(Nanoseconds at, Nanoseconds character, bool held);
+    bool first_look();
+    bool must_block() const { return bank_ < read_cost; }
+    Nanoseconds slice_end(Nanoseconds start) const { return start + slice_; }
+    void blocked(Nanoseconds start, Nanoseconds end, bool came);
+    void pay() { bank_ -= read_cost; }
+
+    Nanoseconds slice() const { return slice_; }
+    Nanoseconds bank() const { return bank_; }
+
+  private:
+    Nanoseconds bank_ = 0;  // real time that empty status reads may still spend
+    Nanoseconds slice_ = first_slice;
+    Nanoseconds wait_start_;     // the program's last byte in or out: its wait began then
+    Nanoseconds wire_free_ = 0;  // when the bytes sent so far will have left on a real line
+    bool answered_ = false;      // a byte was read or written since the last status read
+};
+
+}  // namespace pc
