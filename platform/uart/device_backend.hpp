@@ -6,12 +6,21 @@
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
 //   is_open(), opens()         whether the device is open now, and how often it was opened
 //
-// Made of three parts, each in its own file: the tty's life (tty_line.hpp: open at first use,
-// reopen after an error, the reason for stderr), the 8250's one-byte receive rule
-// (receive_buffer.hpp) and the wait scheduler (wait_scheduler.hpp: when a status read blocks
-// in poll() on the line and the keyboard, line_wait.hpp). No system call per status read.
-// Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as in
-// the holding register and THRE stays clear.
+// Behaviour:
+// - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
+//   opened again at the next use, so reconnecting the cable needs no restart.
+// - The device is held for exclusive use while open; one that another program holds cannot be
+//   opened ("in use by another program") and is left exactly as it is.
+// - A device that cannot be opened behaves like a port with no instrument; the reason is kept
+//   for stderr at exit, once per distinct reason.
+// - No system call per status read; when the program must wait, it blocks in poll() on the
+//   line and the keyboard together.
+// - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as
+//   in the holding register and THRE stays clear.
+//
+// Made of three parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
+// receive rule that every line backend keeps (receive_buffer.hpp) and the wait scheduler
+// (wait_scheduler.hpp, blocking through line_wait.hpp).
 #pragma once
 
 #include <cstdint>
