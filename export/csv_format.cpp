@@ -1,0 +1,73 @@
+// csv: a header row, then one row per record in file order.
+#include <string>
+
+#include "export/calendar.hpp"
+#include "export/format.hpp"
+#include "export/text_escape.hpp"
+
+namespace exporter {
+namespace {
+
+constexpr std::string_view header =
+    "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n";
+
+char* put_text(char* out, std::string_view text) {
+    for (char c : text) *out++ = c;
+    return out;
+}
+
+class CsvFormat : public Format {
+  public:
+    explicit CsvFormat(std::FILE* out) : out_(out) {
+        std::fwrite(header.data(), 1, header.size(), out_);
+    }
+
+    void add(const Source& source, const Record& r) override {
+        if (source.name != name_) {
+            name_ = std::string(source.name);
+            field_ = csv_field(source.name);
+        }
+        std::fwrite(field_.data(), 1, field_.size(), out_);
+        char row[160];
+        char* at = row;
+        *at++ = ',';
+        at = put_unsigned(at, static_cast<std::uint64_t>(source.line));
+        *at++ = ',';
+        at = put_text(at, kind_name(r.kind));
+        *at++ = ',';
+        if (r.bank >= 0) at = put_unsigned(at, static_cast<std::uint64_t>(r.bank));
+        *at++ = ',';
+        if (r.number >= 0) at = put_unsigned(at, static_cast<std::uint64_t>(r.number));
+        *at++ = ',';
+        at = put_mhz(at, r.frequency_hz);
+        *at++ = ',';
+        if (r.kind == Kind::memory) at = put_unsigned(at, r.count);
+        for (std::string_view value : {r.mh, r.ms, r.ml, r.ls}) {
+            *at++ = ',';
+            at = put_text(at, value);
+        }
+        *at++ = ',';
+        if (r.has_time) at = put_iso(at, r.time);
+        *at++ = ',';
+        if (r.has_fix) at = put_degrees(at, r.fix.latitude.units());
+        *at++ = ',';
+        if (r.has_fix) at = put_degrees(at, r.fix.longitude.units());
+        *at++ = '\n';
+        std::fwrite(row, 1, static_cast<std::size_t>(at - row), out_);
+    }
+
+    void finish() override {}
+
+  private:
+    std::FILE* out_;
+    std::string name_ = std::string(1, '\0');  // no input is named so
+    std::string field_;
+};
+
+}  // namespace
+
+std::unique_ptr<Format> make_csv(std::FILE* out, const Settings&) {
+    return std::make_unique<CsvFormat>(out);
+}
+
+}  // namespace exporter

@@ -1,0 +1,53 @@
+// An output format of halvern-export: it is handed every record in file order, then finishes
+// the document.
+//
+// Interface summary:
+//   Source                the input a record came from: its name as given ("-" for standard
+//                         input) and the line number
+//   Settings              what the command line chose: the inputs' names, --limit
+//   Format::add(s, r)     one record
+//   Format::finish()      the end of the document (formats that gather write it all here)
+//   make_csv, make_chirp, make_gpx, make_svg   the four formats, writing to `out`
+//   put_mhz(out, hz)      "146.520000": megahertz with six decimals; returns the end
+//   put_degrees(out, u)   "-0.123167": hundredths of a minute as decimal degrees with six
+//                         decimals (exact to the hundredth); returns the end
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/record.hpp"
+
+namespace exporter {
+
+struct Source {
+    std::string_view name;
+    long line = 0;
+};
+
+struct Settings {
+    std::vector<std::string> inputs;
+    long limit = -1;  // chirp: at most this many memories; -1 all
+};
+
+class Format {
+  public:
+    virtual ~Format() = default;
+    virtual void add(const Source& source, const Record& record) = 0;
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<Format> make_csv(std::FILE* out, const Settings& settings);
+std::unique_ptr<Format> make_chirp(std::FILE* out, const Settings& settings);
+std::unique_ptr<Format> make_gpx(std::FILE* out, const Settings& settings);
+std::unique_ptr<Format> make_svg(std::FILE* out, const Settings& settings);
+
+char* put_mhz(char* out, std::uint64_t hz);
+char* put_degrees(char* out, std::int64_t units);
+char* put_unsigned(char* out, std::uint64_t value);
+
+}  // namespace exporter

@@ -1,0 +1,62 @@
+// gpx: GPX 1.1, one waypoint per RIVDL_20 record (the records that carry a position), named by
+// its frequency, with the record's time and where it came from.
+#include <string>
+
+#include "export/calendar.hpp"
+#include "export/format.hpp"
+#include "export/text_escape.hpp"
+
+namespace exporter {
+namespace {
+
+constexpr std::string_view head =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<gpx version=\"1.1\" creator=\"halvern-export\" "
+    "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+
+class GpxFormat : public Format {
+  public:
+    explicit GpxFormat(std::FILE* out) : out_(out) { std::fputs(head.data(), out_); }
+
+    void add(const Source& source, const Record& r) override {
+        if (!r.has_fix) return;
+        if (source.name != name_) {
+            name_ = std::string(source.name);
+            escaped_ = xml_escaped(source.name);
+        }
+        char lat[24], lon[24], time[24], mhz[24];
+        *put_degrees(lat, r.fix.latitude.units()) = '\0';
+        *put_degrees(lon, r.fix.longitude.units()) = '\0';
+        *put_iso(time, r.time) = '\0';
+        *put_mhz(mhz, r.frequency_hz) = '\0';
+        char what[48];
+        if (r.kind == Kind::rivdl_20_memory) {
+            std::snprintf(what, sizeof what, "RIVDL_20 bank %02d memory %03d", r.bank, r.number);
+        } else {
+            std::snprintf(what, sizeof what, "RIVDL_20 log entry %05d", r.number);
+        }
+        std::fprintf(out_,
+                     "  <wpt lat=\"%s\" lon=\"%s\">\n"
+                     "    <time>%s</time>\n"
+                     "    <name>%s MHz</name>\n"
+                     "    <cmt>%s:%ld</cmt>\n"
+                     "    <desc>%s</desc>\n"
+                     "  </wpt>\n",
+                     lat, lon, time, mhz, escaped_.c_str(), source.line, what);
+    }
+
+    void finish() override { std::fputs("</gpx>\n", out_); }
+
+  private:
+    std::FILE* out_;
+    std::string name_ = std::string(1, '\0');
+    std::string escaped_;
+};
+
+}  // namespace
+
+std::unique_ptr<Format> make_gpx(std::FILE* out, const Settings&) {
+    return std::make_unique<GpxFormat>(out);
+}
+
+}  // namespace exporter

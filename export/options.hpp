@@ -1,0 +1,44 @@
+// halvern-export's command line: FORMAT [-o OUTPUT] [--limit N] FILE...
+//
+// Interface summary:
+//   Options             what was asked
+//   read_options(args, options, error)   false with the reason (a usage error, status 2)
+//   usage_text          what --help prints
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exporter {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::string format;
+    std::string output;  // "" standard output
+    long limit = -1;
+    std::vector<std::string> files;
+};
+
+bool read_options(const std::vector<std::string>& args, Options& options, std::string& error);
+
+constexpr std::string_view usage_text =
+    "usage: halvern-export FORMAT [-o OUTPUT] FILE...\n"
+    "Reads the files TRACEL20, RIVDL_20 and MARDOCK write (FREQ.DAT, MEMORY.TXT; any mix of\n"
+    "their records, FILE - for standard input) and writes them as FORMAT:\n"
+    "  csv     one row per record: source, line, kind, bank, number, frequency_mhz, count,\n"
+    "          mh, ms, ml, ls, time (ISO 8601), latitude, longitude\n"
+    "  chirp   CHIRP's generic CSV: one memory per distinct frequency, most heard first\n"
+    "  gpx     GPX 1.1: a waypoint for every RIVDL_20 record, named by its frequency\n"
+    "  svg     a picture: frequency against time, counts per frequency, positions\n"
+    "Options:\n"
+    "  -o, --output OUTPUT  write OUTPUT (it appears only when the whole export succeeded)\n"
+    "                       instead of standard output\n"
+    "  --limit N            chirp: only the N most heard frequencies\n"
+    "  --help               this text\n"
+    "  --version            the version\n"
+    "Exit status: 0 done, 1 a bad line or a file that cannot be read or written (FILE:LINE\n"
+    "and the reason on standard error), 2 a wrong command line.\n";
+
+}  // namespace exporter

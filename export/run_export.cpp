@@ -1,0 +1,128 @@
+#include "export/run_export.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "export/calendar.hpp"
+#include "export/format.hpp"
+#include "export/line_reader.hpp"
+#include "export/output_file.hpp"
+#include "export/parse_record.hpp"
+
+namespace exporter {
+namespace {
+
+constexpr long shown_errors = 20;  // then only how many more
+
+struct Input {
+    std::string name;
+    std::FILE* stream = nullptr;
+};
+
+void close_inputs(std::vector<Input>& inputs) {
+    for (Input& in : inputs) {
+        if (in.stream && in.stream != stdin) std::fclose(in.stream);
+        in.stream = nullptr;
+    }
+}
+
+bool open_inputs(const std::vector<std::string>& names, std::vector<Input>& inputs) {
+    for (const std::string& name : names) {
+        std::FILE* stream = name == "-" ? stdin : std::fopen(name.c_str(), "r");
+        if (!stream) {
+            std::fprintf(stderr, "halvern-export: %s: %s\n", name.c_str(), std::strerror(errno));
+            close_inputs(inputs);
+            return false;
+        }
+        inputs.push_back({name, stream});
+    }
+    return true;
+}
+
+std::unique_ptr<Format> make_format(const Options& o, std::FILE* out) {
+    Settings settings{o.files, o.limit};
+    if (o.format == "chirp") return make_chirp(out, settings);
+    if (o.format == "gpx") return make_gpx(out, settings);
+    if (o.format == "svg") return make_svg(out, settings);
+    return make_csv(out, settings);
+}
+
+const char* shown_name(const std::string& name) {
+    return name == "-" ? "<stdin>" : name.c_str();
+}
+
+void warn_weekday(const char* file, long line, const Record& r) {
+    static constexpr const char* days[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    char date[24];
+    *put_iso(date, r.time) = '\0';
+    date[10] = '\0';
+    std::fprintf(stderr, "%s:%ld: warning: the line says %s, but %s was a %s\n", file, line,
+                 days[r.time.weekday], date,
+                 days[weekday_of(r.time.year, r.time.month, r.time.day)]);
+}
+
+// Every line of one input; false on a read error. bad counts the lines refused so far.
+bool read_input(const Input& in, Format& format, long& bad) {
+    LineReader reader(in.stream);
+    const char* file = shown_name(in.name);
+    std::string_view line;
+    bool too_long = false;
+    Record record;
+    while (reader.next(line, too_long)) {
+        std::string wrong =
+            too_long ? "longer than any record of the tools" : parse_record(line, record);
+        if (!wrong.empty()) {
+            if (++bad <= shown_errors) {
+                std::fprintf(stderr, "%s:%ld: %s\n", file, reader.number(), wrong.c_str());
+            }
+            continue;
+        }
+        if (weekday_disagrees(record)) warn_weekday(file, reader.number(), record);
+        if (bad == 0) format.add({in.name, reader.number()}, record);
+    }
+    if (reader.failed()) {
+        std::fprintf(stderr, "halvern-export: %s: %s\n", file, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_export(const Options& o) {
+    std::vector<Input> inputs;
+    if (!open_inputs(o.files, inputs)) return 1;
+    OutputFile output;
+    std::string error;
+    if (!output.open(o.output, error)) {
+        std::fprintf(stderr, "halvern-export: %s\n", error.c_str());
+        close_inputs(inputs);
+        return 1;
+    }
+    auto format = make_format(o, output.stream());
+    long bad = 0;
+    bool read_all = true;
+    for (const Input& in : inputs) read_all = read_input(in, *format, bad) && read_all;
+    close_inputs(inputs);
+    if (bad > shown_errors) {
+        std::fprintf(stderr, "halvern-export: %ld more bad lines not shown\n", bad - shown_errors);
+    }
+    if (bad > 0 || !read_all) {
+        if (!o.output.empty()) {
+            std::fprintf(stderr, "halvern-export: %s not written\n", o.output.c_str());
+        }
+        output.discard();
+        return 1;
+    }
+    format->finish();
+    if (!output.commit(error)) {
+        std::fprintf(stderr, "halvern-export: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace exporter
