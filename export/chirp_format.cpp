@@ -73,7 +73,7 @@ class ChirpFormat : public Format {
 
     void add(const Source&, const Record& r) override { table_.add(r); }
 
-    void finish() override {
+    bool finish() override {
         std::fwrite(header.data(), 1, header.size(), out_);
         long location = 0;
         for (const Heard* h : table_.most_heard()) {
@@ -86,6 +86,7 @@ class ChirpFormat : public Format {
                          ++location, name_of(h->hz).c_str(), mhz, mode.c_str(),
                          csv_field(comment(*h)).c_str());
         }
+        return true;
     }
 
   private:

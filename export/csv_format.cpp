@@ -56,7 +56,7 @@ class CsvFormat : public Format {
         std::fwrite(row, 1, static_cast<std::size_t>(at - row), out_);
     }
 
-    void finish() override {}
+    bool finish() override { return true; }
 
   private:
     std::FILE* out_;

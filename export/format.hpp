@@ -6,7 +6,8 @@
 //                         input) and the line number
 //   Settings              what the command line chose: the inputs' names, --limit
 //   Format::add(s, r)     one record
-//   Format::finish()      the end of the document (formats that gather write it all here)
+//   Format::finish()      the end of the document (formats that gather write it all here);
+//                         false when it could not (it said why on stderr)
 //   make_csv, make_chirp, make_gpx, make_svg   the four formats, writing to `out`
 //   put_mhz(out, hz)      "146.520000": megahertz with six decimals; returns the end
 //   put_degrees(out, u)   "-0.123167": hundredths of a minute as decimal degrees with six
@@ -38,7 +39,7 @@ class Format {
   public:
     virtual ~Format() = default;
     virtual void add(const Source& source, const Record& record) = 0;
-    virtual void finish() = 0;
+    virtual bool finish() = 0;  // false: it said why on stderr
 };
 
 std::unique_ptr<Format> make_csv(std::FILE* out, const Settings& settings);

@@ -45,7 +45,7 @@ class GpxFormat : public Format {
                      lat, lon, time, mhz, escaped_.c_str(), source.line, what);
     }
 
-    void finish() override { std::fputs("</gpx>\n", out_); }
+    bool finish() override { return std::fputs("</gpx>\n", out_) >= 0; }
 
   private:
     std::FILE* out_;

@@ -117,7 +117,7 @@ int run_export(const Options& o) {
         output.discard();
         return 1;
     }
-    format->finish();
+    if (!format->finish()) return 1;
     if (!output.commit(error)) {
         std::fprintf(stderr, "halvern-export: %s\n", error.c_str());
         return 1;
