@@ -1,0 +1,172 @@
+// What halvern-export writes for a small mixed file: the csv rows, the CHIRP memories in the
+// order of how often they were heard, the GPX waypoints, and text from the input that can
+// break neither XML nor a CSV row.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/format.hpp"
+#include "export/line_reader.hpp"
+#include "export/parse_record.hpp"
+#include "export/text_escape.hpp"
+
+namespace {
+
+const std::vector<std::string> mixed = {
+    "\"0146.520000\",00127",
+    "0151.625000 MHz     Sat Mar 02 14:05:09 2002",
+    "00,012,0146.520000,00012,07,1,14:05:09,SUN,02-03-2002,51:30.26N,000:07.39W",
+    "00417,0162.550000,07,23:59:59,MON,12-31-2001,33:51.35S,151:12.56E",
+    "\"0162.550000\",00003",
+    "0151.625000 MHz     Sat Mar 02 14:15:00 2002",
+};
+
+std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*,
+                                                               const exporter::Settings&),
+                     const std::string& name, exporter::Settings settings = {}) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        auto format = make(out, settings);
+        long line = 0;
+        for (const std::string& l : mixed) {
+            exporter::Record r;
+            EXPECT_EQ(exporter::parse_record(l, r), "");
+            format->add({name, ++line}, r);
+        }
+        EXPECT_TRUE(format->finish());
+    }
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}
+
+TEST(Csv, OneRowPerRecordInFileOrder) {
+    EXPECT_EQ(
+        exported(exporter::make_csv, "FREQ.DAT"),
+        "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n"
+        "FREQ.DAT,1,memory,,,146.520000,127,,,,,,,\n"
+        "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09,,\n"
+        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,00012,07,1,,2002-02-03T14:05:09,51.504333,-0."
+        "123167\n"
+        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,07,2001-12-31T23:59:59,-33.855833,151.209333\n"
+        "FREQ.DAT,5,memory,,,162.550000,3,,,,,,,\n"
+        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00,,\n");
+}
+
+TEST(Csv, AFileNameCannotBreakARow) {
+    const std::string out = exported(exporter::make_csv, "a,\"b\".dat");
+    EXPECT_NE(out.find("\n\"a,\"\"b\"\".dat\",1,memory,"), std::string::npos) << out;
+}
+
+TEST(Chirp, MostHeardFirstWithCountsAndTimes) {
+    const std::string out = exported(exporter::make_chirp, "FREQ.DAT");
+    EXPECT_EQ(
+        out,
+        "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n"
+        "1,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+        "count 127 in 1 memory record; logged 1 time 2002-02-03T14:05:09,,,,\n"
+        "2,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+        "count 3 in 1 memory record; logged 1 time 2001-12-31T23:59:59,,,,\n"
+        "3,151.625,151.625000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+        "logged 2 times 2002-03-02T14:05:09 to 2002-03-02T14:15:00,,,,\n");
+    exporter::Settings one;
+    one.limit = 1;
+    const std::string limited = exported(exporter::make_chirp, "FREQ.DAT", one);
+    EXPECT_EQ(std::count(limited.begin(), limited.end(), '\n'), 2) << limited;
+}
+
+TEST(Gpx, AWaypointForEveryPosition) {
+    const std::string out = exported(exporter::make_gpx, "<M&M's>.txt");
+    EXPECT_EQ(out,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<gpx version=\"1.1\" creator=\"halvern-export\" "
+              "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+              "  <wpt lat=\"51.504333\" lon=\"-0.123167\">\n"
+              "    <time>2002-02-03T14:05:09</time>\n"
+              "    <name>146.520000 MHz</name>\n"
+              "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:3</cmt>\n"
+              "    <desc>RIVDL_20 bank 00 memory 012</desc>\n"
+              "  </wpt>\n"
+              "  <wpt lat=\"-33.855833\" lon=\"151.209333\">\n"
+              "    <time>2001-12-31T23:59:59</time>\n"
+              "    <name>162.550000 MHz</name>\n"
+              "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:4</cmt>\n"
+              "    <desc>RIVDL_20 log entry 00417</desc>\n"
+              "  </wpt>\n"
+              "</gpx>\n");
+}
+
+TEST(Svg, SelfContainedWithEveryPanel) {
+    exporter::Settings settings;
+    settings.inputs = {"</title><script>alert(1)</script>"};
+    const std::string out = exported(exporter::make_svg, "x", settings);
+    EXPECT_EQ(out.find("<script"), std::string::npos);
+    EXPECT_NE(out.find("&lt;/title&gt;&lt;script&gt;"), std::string::npos);
+    for (const char* external : {"href", "@import", "url(http", "<image", "@font-face"}) {
+        EXPECT_EQ(out.find(external), std::string::npos) << external;
+    }
+    for (const char* title : {"Frequencies heard over time", "Counts per frequency",
+                              "Positions (RIVDL_20)", "frequency (MHz)", "latitude (degrees"}) {
+        EXPECT_NE(out.find(title), std::string::npos) << title;
+    }
+}
+
+struct Escape {
+    std::string text;
+    std::string xml;
+    std::string csv;
+};
+
+TEST(TextEscape, XmlAndCsv) {
+    const std::vector<Escape> cases = {
+        {"FREQ.DAT", "FREQ.DAT", "FREQ.DAT"},
+        {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;", "\"a&b<c>\"\"d'\""},
+        {"Grüße", "Grüße", "Grüße"},                        // valid UTF-8 stays
+        {"bad\xFFname", "bad\uFFFDname", "bad\uFFFDname"},  // a stray byte
+        {"new\nline,", "new\uFFFDline,", "\"new\uFFFDline,\""},
+        {"\xC0\xAF", "\uFFFD\uFFFD", "\uFFFD\uFFFD"},                  // an overlong '/'
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+    };
+    for (const Escape& c : cases) {
+        EXPECT_EQ(exporter::xml_escaped(c.text), c.xml) << c.text;
+        EXPECT_EQ(exporter::csv_field(c.text), c.csv) << c.text;
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& input) {
+    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    if (input.empty()) in = std::fopen("/dev/null", "r");
+    exporter::LineReader reader(in);
+    std::vector<std::string> lines;
+    std::string_view line;
+    bool too_long = false;
+    while (reader.next(line, too_long))
+        lines.push_back(too_long ? "<too long>" : std::string(line));
+    std::fclose(in);
+    return lines;
+}
+
+TEST(LineReader, NewlinesOfLinuxAndDosAndOverlongLines) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(lines_of(""), Lines{});
+    EXPECT_EQ(lines_of("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(lines_of("a\r\nb\r\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(lines_of("a\n\nb"), (Lines{"a", "", "b"}));  // the last line without newline
+    EXPECT_EQ(lines_of(std::string(300, 'x') + "\nb\n"), (Lines{"<too long>", "b"}));
+    // Longer than the reader's buffer, and at the end without a newline.
+    EXPECT_EQ(lines_of("a\n" + std::string(200'000, 'x')), (Lines{"a", "<too long>"}));
+    // Lines across the buffer's end come whole.
+    std::string many;
+    for (int i = 0; i < 10'000; ++i) many += "\"0146.520000\",00127\n";
+    const Lines read = lines_of(many);
+    ASSERT_EQ(read.size(), 10'000u);
+    for (const std::string& l : read) ASSERT_EQ(l, "\"0146.520000\",00127");
+}
+
+}  // namespace
