@@ -75,3 +75,9 @@ write("keys_kestrine", "mode-frequency", (" 42 5145.5" + ENTER + " 3c51299.995" 
 write("keys_kestrine", "rejected-entries", (" 51.2.3" + ENTER + "24" + ENTER + "\x08\x087" + ENTER + ENTER + " 6y").encode())
 write("keys_kestrine", "mode-at-wrong-address", b" 3c41 6y")
 write("tracel20_log", "scrolls-then-fails", ident2 + b"".join(good(i, 0x25, 0x46, 0x01, 0x00) for i in range(25)))
+
+# Lines of the tools' files for halvern-export: every kind, a DOS line end, a last line
+# without newline.
+write("export_lines", "memory-and-log", b'"0146.520000",00127\n0151.625000 MHz     Sat Mar 02 14:05:09 2002\r\n')
+write("export_lines", "rivdl_20", b"00,000,0146.520000,00012,07,1,14:05:09,SUN,02-03-2002,51:30.26N,000:07.39W\n"
+      b"00000,0146.520000,07,14:05:09,SAT,02-03-2002,51:30.26N,000:07.39W")
