@@ -16,7 +16,7 @@ std::pair<double, double> padded(double lo, double hi, double empty_pad) {
 }
 
 std::vector<Tick> number_ticks(double lo, double hi) {
-    const double rough = (hi - lo) / 6;
+    const double rough = (hi - lo) / 7;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = power;
     for (double m : {1.0, 2.0, 5.0, 10.0}) {

@@ -5,7 +5,7 @@
 //   padded(lo, hi, empty_pad)   the range with a little room at both ends; a range of one value
 //                               widened by empty_pad each way
 //   Tick             a value and its label
-//   number_ticks(lo, hi)        about six ticks at 1, 2 or 5 times a power of ten
+//   number_ticks(lo, hi)        about seven ticks at 1, 2 or 5 times a power of ten
 //   time_ticks(lo, hi)          ticks at whole seconds, minutes, hours, days, months or years
 //                               (values are seconds_of() stamps), labelled as fits their step
 #pragma once

@@ -37,25 +37,30 @@ struct Range {
     }
 };
 
-constexpr std::size_t few = 10;  // up to this many frequencies get a colour each
+constexpr std::size_t few = 10;       // up to this many frequencies get a colour each
+constexpr std::size_t ranked = 4096;  // up to this many are coloured by their rank
 
 struct Extent {
     Range x, y;
     std::uint32_t tag_lo = UINT32_MAX, tag_hi = 0;
     long points = 0;
-    std::array<std::uint32_t, few> tags{};  // the distinct tags while there are few
-    std::size_t distinct = 0;               // few + 1: more than few
+    std::vector<std::uint32_t> tags;  // the distinct tags in order, while there are few enough
+    bool too_many = false;
 
-    int index_of(std::uint32_t tag) const {
-        for (std::size_t i = 0; i < std::min(distinct, few); ++i) {
-            if (tags[i] == tag) return static_cast<int>(i);
-        }
-        return -1;
-    }
     void add_tag(std::uint32_t tag) {
-        if (distinct > few || index_of(tag) >= 0) return;
-        if (distinct < few) tags[distinct] = tag;
-        ++distinct;
+        if (too_many) return;
+        const auto at = std::lower_bound(tags.begin(), tags.end(), tag);
+        if (at != tags.end() && *at == tag) return;
+        if (tags.size() == ranked) {
+            too_many = true;
+            tags = {};
+            return;
+        }
+        tags.insert(at, tag);
+    }
+    std::size_t rank_of(std::uint32_t tag) const {
+        return static_cast<std::size_t>(std::lower_bound(tags.begin(), tags.end(), tag) -
+                                        tags.begin());
     }
 };
 
@@ -299,15 +304,15 @@ void SvgFormat::draw_positions(double y0) {
         const int r = static_cast<int>((ys.from_px - ys.at(p.y)) / cell);
         khz[static_cast<std::size_t>(r * columns + c)] = p.tag + 1;
     });
-    // A few frequencies: a colour each, in frequency order; many: a colour scale.
-    Extent sorted = e;
-    const bool categories = e.distinct <= few;
-    std::sort(sorted.tags.begin(),
-              sorted.tags.begin() + static_cast<long>(std::min(e.distinct, few)));
+    // A few frequencies: a colour each, in frequency order. More: a colour scale by rank, so
+    // that neighbouring channels differ however the frequencies bunch; very many: by value.
+    const bool categories = e.tags.size() <= few && !e.too_many;
     const double f_lo = e.tag_lo, f_span = std::max(1.0, static_cast<double>(e.tag_hi - e.tag_lo));
+    const double last_rank = std::max<double>(1, static_cast<double>(e.tags.size()) - 1);
     const auto colour = [&](std::uint32_t tag) {
-        return categories ? std::string(palette[static_cast<std::size_t>(sorted.index_of(tag))])
-                          : colour_at((tag - f_lo) / f_span);
+        if (categories) return std::string(palette[e.rank_of(tag)]);
+        if (e.too_many) return colour_at((tag - f_lo) / f_span);
+        return colour_at(static_cast<double>(e.rank_of(tag)) / last_rank);
     };
     for (int i = 0; i < columns * rows; ++i) {
         const std::uint32_t k = khz[static_cast<std::size_t>(i)];
@@ -319,24 +324,26 @@ void SvgFormat::draw_positions(double y0) {
                      ys.from_px - (i / columns + 0.5) * cell, colour(k - 1).c_str());
     }
     const double key_x = left + plot_w + 24, key_top = y0 + top;
+    const auto khz_text = [](std::uint32_t khz_value) {
+        char mhz[24];
+        *put_mhz(mhz, std::uint64_t{khz_value} * 1000) = '\0';
+        mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
+        return std::string(mhz);
+    };
+    std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">MHz</text>\n", key_x,
+                 key_top - 14);
     if (categories) {
-        std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">MHz</text>\n", key_x,
-                     key_top - 8);
-        for (std::size_t i = 0; i < e.distinct; ++i) {
-            char mhz[24];
-            *put_mhz(mhz, std::uint64_t{sorted.tags[i]} * 1000) = '\0';
-            mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
+        for (std::size_t i = 0; i < e.tags.size(); ++i) {
             const double y = key_top + 10 + static_cast<double>(i) * 20;
             std::fprintf(out_,
                          "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\" stroke=\"#333\" "
                          "stroke-width=\"0.4\"/>"
                          "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n",
-                         key_x + 5, y, palette[i], key_x + 16, y + 4, mhz);
+                         key_x + 5, y, palette[i], key_x + 16, y + 4, khz_text(e.tags[i]).c_str());
         }
         return;
     }
-    // The colour scale's key: lowest frequency at the bottom.
-    const double key_h = plot_h;
+    // The colour scale's key, the lowest frequency at the bottom, labelled at five places.
     std::fprintf(out_,
                  "<defs><linearGradient id=\"frequency\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">");
     for (int s = 0; s <= 4; ++s) {
@@ -347,26 +354,28 @@ void SvgFormat::draw_positions(double y0) {
     std::fprintf(out_,
                  "<rect x=\"%.1f\" y=\"%.1f\" width=\"14\" height=\"%.1f\" "
                  "fill=\"url(#frequency)\" stroke=\"#444\"/>\n",
-                 key_x, key_top, key_h);
-    char lo_text[24], hi_text[24];
-    *put_mhz(lo_text, std::uint64_t{e.tag_lo} * 1000) = '\0';
-    *put_mhz(hi_text, std::uint64_t{e.tag_hi} * 1000) = '\0';
-    std::fprintf(out_,
-                 "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%.3f</text>"
-                 "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%.3f</text>"
-                 "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\" text-anchor=\"middle\">MHz</text>\n",
-                 key_x + 18, key_top + key_h, std::atof(lo_text), key_x + 18, key_top + 10,
-                 std::atof(hi_text), key_x + 7, key_top - 8);
+                 key_x, key_top, plot_h);
+    for (int s = 0; s <= 4; ++s) {
+        const double q = s / 4.0;
+        const std::uint32_t at = e.too_many
+                                     ? static_cast<std::uint32_t>(std::lround(f_lo + q * f_span))
+                                     : e.tags[static_cast<std::size_t>(std::lround(q * last_rank))];
+        std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", key_x + 18,
+                     key_top + plot_h - q * plot_h + 4, khz_text(at).c_str());
+    }
 }
 
+// The inputs by their last path component, the whole kept short enough for the picture.
 std::string title_of(const std::vector<std::string>& inputs, long records) {
     std::string title = "halvern-export: " + std::to_string(records) +
                         (records == 1 ? " record from " : " records from ");
     for (std::size_t i = 0; i < inputs.size() && i < 3; ++i) {
         if (i > 0) title += ", ";
-        title += inputs[i] == "-" ? "standard input" : inputs[i];
+        const std::string& name = inputs[i];
+        title += name == "-" ? "standard input" : name.substr(name.rfind('/') + 1);
     }
     if (inputs.size() > 3) title += " and " + std::to_string(inputs.size() - 3) + " more";
+    if (title.size() > 90) title = title.substr(0, 87) + "...";
     return title;
 }
 
