@@ -27,12 +27,6 @@ constexpr std::size_t width_of(char p) {
     return p == 'W' || p == 'w' || p == 'm' ? 3 : 1;
 }
 
-constexpr std::size_t length_of(std::string_view pattern) {
-    std::size_t n = 0;
-    for (char p : pattern) n += width_of(p);
-    return n;
-}
-
 template <std::size_t N>
 int index_in(const std::array<std::string_view, N>& names, std::string_view text) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -78,6 +72,57 @@ bool fits(char p, std::string_view part) {
         default:
             return c == p;
     }
+}
+
+// A layout spread out to one test per column, a character c passing when c - low <= span or
+// c == other. A name's three columns let anything pass: fill() looks the name up and says when
+// it is not one. Every line meets this test; mismatch() says where a line fails it.
+struct Column {
+    unsigned char low = 0, span = 255, other = 0;
+};
+struct Columns {
+    std::array<Column, 80> column{};
+    std::size_t length = 0;
+};
+
+constexpr Column column_of(char p) {
+    const auto c = static_cast<unsigned char>(p);
+    switch (p) {
+        case 'd':
+            return {'0', 9, '0'};
+        case 'n':
+            return {'N', 0, 'S'};
+        case 'e':
+            return {'E', 0, 'W'};
+        default:
+            return {c, 0, c};
+    }
+}
+
+constexpr Columns columns_of(std::string_view pattern) {
+    Columns c;
+    for (char p : pattern) {
+        if (width_of(p) == 3) {
+            c.length += 3;  // any character
+        } else {
+            c.column[c.length++] = column_of(p);
+        }
+    }
+    return c;
+}
+
+constexpr std::array<Columns, layouts.size()> spread{
+    columns_of(layouts[0].pattern), columns_of(layouts[1].pattern), columns_of(layouts[2].pattern),
+    columns_of(layouts[3].pattern)};
+
+bool fits_columns(std::string_view line, const Columns& columns) {
+    bool all = true;
+    for (std::size_t i = 0; i < columns.length; ++i) {
+        const Column& k = columns.column[i];
+        const auto c = static_cast<unsigned char>(line[i]);
+        all &= static_cast<unsigned char>(c - k.low) <= k.span || c == k.other;
+    }
+    return all;
 }
 
 // Empty when the line fits the layout, else the first column (1-based) that does not.
@@ -204,10 +249,14 @@ void fill(std::string_view line, Kind kind, Record& r) {
 }  // namespace
 
 std::string parse_record(std::string_view line, Record& record) {
-    for (const Layout& layout : layouts) {
-        if (line.size() != length_of(layout.pattern)) continue;
-        if (std::string wrong = mismatch(line, layout); !wrong.empty()) return wrong;
+    for (std::size_t k = 0; k < layouts.size(); ++k) {
+        const Layout& layout = layouts[k];
+        if (line.size() != spread[k].length) continue;
+        if (!fits_columns(line, spread[k])) return mismatch(line, layout);
         fill(line, layout.kind, record);
+        const bool unnamed = record.time.weekday < 0 ||
+                             (layout.kind == Kind::tracel20_log && record.time.month == 0);
+        if (unnamed) return mismatch(line, layout);  // not a day's or a month's name
         if (record.has_time) {
             if (std::string wrong = check_stamp(record.time); !wrong.empty()) return wrong;
         }

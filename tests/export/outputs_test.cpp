@@ -104,10 +104,10 @@ TEST(Gpx, AWaypointForEveryPosition) {
 
 TEST(Svg, SelfContainedWithEveryPanel) {
     exporter::Settings settings;
-    settings.inputs = {"</title><script>alert(1)</script>"};
+    settings.inputs = {"x<title>&<script>alert(1)"};
     const std::string out = exported(exporter::make_svg, "x", settings);
     EXPECT_EQ(out.find("<script"), std::string::npos);
-    EXPECT_NE(out.find("&lt;/title&gt;&lt;script&gt;"), std::string::npos);
+    EXPECT_NE(out.find("x&lt;title&gt;&amp;&lt;script&gt;alert(1)"), std::string::npos);
     for (const char* external : {"href", "@import", "url(http", "<image", "@font-face"}) {
         EXPECT_EQ(out.find(external), std::string::npos) << external;
     }
