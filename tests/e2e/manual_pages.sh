@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages: every page formats without a single groff warning, each program has one
 # with the sections a person looks for, the wire-trace examples are in the trace's own layout,
-# and halvern-sim's page names exactly the options its --help lists.
+# and the pages of halvern-sim and halvern-export name exactly the options their --help lists.
 # Usage: manual_pages.sh BIN_DIR
 set -uo pipefail
 
@@ -15,7 +15,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
+programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim halvern-export)
 tools=(TRACEL20 RIVDL_20 MARDOCK KESTRINE)
 
 for program in "${programs[@]}"; do
@@ -66,20 +66,22 @@ for tool in "${tools[@]}"; do
   done <<<"$examples"
 done
 
-# Every option halvern-sim knows is on its page, and the page names no option it lacks
-# (--help is its synopsis).
-if [ -x "$bin/halvern-sim" ]; then
-  page="$man_dir/halvern-sim.1"
-  options() { grep -oE -- '--[a-z][a-z0-9-]*[a-z0-9]' | sort -u; }
-  known=$("$bin/halvern-sim" --help | options)
-  documented=$(sed 's/\\-/-/g' "$page" | options | grep -vx -- --help)
-  missing=$(comm -23 <(echo "$known") <(echo "$documented"))
-  extra=$(comm -13 <(echo "$known") <(echo "$documented"))
-  [ -z "$missing" ] || fail "halvern-sim.1 lacks: $(echo $missing)"
-  [ -z "$extra" ] || fail "halvern-sim.1 names options halvern-sim does not know: $(echo $extra)"
-else
-  fail "$bin/halvern-sim is not built"
-fi
+# Every option halvern-sim and halvern-export know is on their pages, and the pages name no
+# option they lack (--help is their synopsis).
+options() { grep -oE -- '--[a-z][a-z0-9-]*[a-z0-9]' | sort -u; }
+for program in halvern-sim halvern-export; do
+  if [ -x "$bin/$program" ]; then
+    page="$man_dir/$program.1"
+    known=$("$bin/$program" --help | options)
+    documented=$(sed 's/\\-/-/g' "$page" | options | grep -vx -- --help)
+    missing=$(comm -23 <(echo "$known" | grep -vx -- --help) <(echo "$documented"))
+    extra=$(comm -13 <(echo "$known") <(echo "$documented"))
+    [ -z "$missing" ] || fail "$program.1 lacks: $(echo $missing)"
+    [ -z "$extra" ] || fail "$program.1 names options $program does not know: $(echo $extra)"
+  else
+    fail "$bin/$program is not built"
+  fi
+done
 
 if ((failures)); then
   echo "$failures failure(s)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package, as a person gets it: built with CPack from a fresh optimised build, it
-# holds the five programs and their manual pages, depends on the ncurses library and gives
+# holds the six programs and their manual pages, depends on the ncurses library and gives
 # lintian nothing to report; unpacked into a scratch root, TRACEL20 runs from there in a
 # terminal and its manual page is found by man. `cmake --install` lays out the same files under
 # a prefix.
@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 src=$(cd "$here/../.." && pwd) || exit 1
 needs cmake cpack dpkg-deb dpkg-shlibdeps tmux man lintian
 
-programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim)
+programs=(TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim halvern-export)
 # Runs a step with its output in a log, shown only when it fails.
 step() {
   local name=$1
@@ -92,5 +92,8 @@ for program in "${programs[@]}"; do
 done
 usage=$("$work/prefix/bin/halvern-sim" --help 2>&1)
 grep -qF "usage: halvern-sim" <<<"$usage" || fail "the installed halvern-sim does not run: $usage"
+converted=$(printf '"0146.520000",00127\n' | "$root/usr/bin/halvern-export" csv - 2>&1)
+grep -qx -- "-,1,memory,,,146.520000,127,,,,,,," <<<"$converted" ||
+  fail "the packaged halvern-export does not convert a record: $converted"
 
 echo "package: $(basename "$deb"), Depends: $depends"
