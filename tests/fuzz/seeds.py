@@ -81,3 +81,13 @@ write("tracel20_log", "scrolls-then-fails", ident2 + b"".join(good(i, 0x25, 0x46
 write("export_lines", "memory-and-log", b'"0146.520000",00127\n0151.625000 MHz     Sat Mar 02 14:05:09 2002\r\n')
 write("export_lines", "rivdl_20", b"00,000,0146.520000,00012,07,1,14:05:09,SUN,02-03-2002,51:30.26N,000:07.39W\n"
       b"00000,0146.520000,07,14:05:09,SAT,02-03-2002,51:30.26N,000:07.39W")
+
+# Server streams for the Telnet decoder: ser2net's opening, replies with notifications inside.
+IAC, SB, SE = 0xFF, 0xFA, 0xF0
+write("telnet_decoder", "ser2net-opening", bytes.fromhex("fffb03fffd03fffb01fffe01fffd00fffb00fffd2c"))
+write("telnet_decoder", "reply-with-notification",
+      bytes([0xFE, 0xFE, IAC, SB, 0x2C, 0x6B, 0x00, IAC, SE, 0xE0, 0x9E, 0x7F, 0x09]) + b"TRL" + bytes([0x20, 0x01, 0xFD]))
+write("telnet_decoder", "doubled-ff", bytes([0x01, IAC, IAC, 0x02, IAC, IAC, IAC, IAC]))
+write("telnet_decoder", "sub-with-ff", bytes([IAC, SB, 0x2C, 0x65, 0, 0, 0, IAC, IAC, IAC, SE, 0x0D]))
+write("telnet_decoder", "cut-short", bytes([IAC, SB, 0x2C, 0x6A, 0x01, IAC, 0xFD, 0x00, 0x44]))
+write("telnet_decoder", "too-long", bytes([IAC, SB, 0x2C, 0x00]) + b"x" * 40 + bytes([IAC, SE, 0x41]))

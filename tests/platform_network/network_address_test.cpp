@@ -1,7 +1,7 @@
 // HALVERN_COMn values that name a serial server, and the ones that do not.
 #include <gtest/gtest.h>
 
-#include "platform/uart/network_address.hpp"
+#include "platform/network/network_address.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/uart/telnet_codec.hpp"
+#include "platform/network/telnet_codec.hpp"
 
 namespace {
 

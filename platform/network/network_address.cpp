@@ -1,4 +1,4 @@
-#include "platform/uart/network_address.hpp"
+#include "platform/network/network_address.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/uart/telnet_codec.hpp"
+#include "platform/network/telnet_codec.hpp"
 
 #include <initializer_list>
 
