@@ -130,6 +130,11 @@ void WireTrace::settings(int com, const LineParams& params) {
     write(stamp(clock_() - start_) + text);
 }
 
+void WireTrace::note(int com, const std::string& text) {
+    end_line();
+    write(stamp(clock_() - start_) + " COM" + std::to_string(com) + " # " + text + "\n");
+}
+
 // Two byte times of ten bits each at the port's speed, and never less than burst_gap.
 std::int64_t WireTrace::gap(int com) const {
     const std::uint32_t bps = com >= 1 && com < static_cast<int>(bps_.size()) ? bps_[com] : 0;
@@ -185,6 +190,10 @@ std::unique_ptr<LineBackend> traced_line(LineBackend& line, int com) {
 void close_wire_trace() {
     shared().trace.reset();
     shared().looked = false;
+}
+
+void trace_note(int com, const std::string& text) {
+    if (shared().trace) shared().trace->note(com, text);
 }
 
 void use_trace_clock(TraceClock clock) {

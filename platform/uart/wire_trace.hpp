@@ -8,6 +8,8 @@
 //   close_wire_trace()       lets go of the trace: its file is closed, the open line written,
 //                            once no traced line is left; the next traced_line reads
 //                            HALVERN_TRACE again (reset_uarts calls it)
+//   trace_note(com, text)    a line of its own about COMn (a connection made or lost), when a
+//                            trace is open
 //   use_trace_clock(clock)   the clock of the traces opened from now on (a test stops time
 //                            with it); nullptr is the monotonic clock
 //   WireTrace                the trace file's writer itself, with a clock a test can set
@@ -25,7 +27,9 @@
 //
 // '>' the PC sent, '<' the PC read from the receive buffer register (what the program got;
 // bytes the chip dropped while the program was not reading are not shown), '=' the speed and
-// format the program set.
+// format the program set, '#' a note from the line itself:
+//
+//        0.002 COM1 # connected to 127.0.0.1 port 2001
 #pragma once
 
 #include <array>
@@ -55,6 +59,7 @@ class WireTrace {
 
     void heading(const std::string& text);  // a "# " line
     void settings(int com, const LineParams& params);
+    void note(int com, const std::string& text);
     void byte(int com, Direction direction, std::uint8_t value);
     // The line is polled: a burst whose pause has passed is written now, not at the next byte.
     void idle();
@@ -78,6 +83,7 @@ class WireTrace {
 
 std::unique_ptr<LineBackend> traced_line(LineBackend& line, int com);
 void close_wire_trace();
+void trace_note(int com, const std::string& text);
 void use_trace_clock(TraceClock clock);
 
 }  // namespace pc

@@ -11,8 +11,12 @@
 #   wait_for TEXT [SECONDS], expect_text TEXT [SECONDS]   the pane showing a text (default 5 s)
 #   status_row         the pane's last row
 #   serve ARGS...      halvern-sim ARGS, paced like a cable, on $work/line (replacing the one before)
-#   start_tool PROGRAM [TITLE]   the program on $work/line in a fresh 80x25 pane (its stderr in
-#                      $work/PROGRAM.err), past its title; tool, tool_pid: its name and process
+#   serve_network ACCEPTER [PORT]   a ser2net of its own in front of $work/line, its accepter
+#                      "telnet(rfc2217),tcp" or "tcp" on 127.0.0.1 (a free port, or PORT again):
+#                      server_port; stop_network stops it (server_pid)
+#   start_tool PROGRAM [TITLE]   the program on $com1 (default $work/line) in a fresh 80x25 pane
+#                      (its stderr in $work/PROGRAM.err), past its title; tool, tool_pid: its
+#                      name and process
 #   past_title [TITLE] the title screen (default "(tm)") gone with a key, the main menu shown
 #   find_tool_pid      tool_pid: the process of $tool, a child of the pane's first process
 #   leave_tool KEY     out through the exit confirmation; the program must have ended
@@ -29,6 +33,9 @@ work=$(mktemp -d)
 sockets=()
 sock=
 sim_pid=
+server_pid=
+server_port=
+com1=
 tool=
 tool_pid=
 wait_seconds=5
@@ -37,6 +44,7 @@ e2e_cleanup() {
   local s
   for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  stop_network
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
@@ -65,6 +73,10 @@ fail() {
   if [ -e "$work/sim.err" ]; then
     echo "--- simulator:"
     cat "$work/sim.err"
+  fi
+  if [ -s "$work/ser2net.log" ]; then
+    echo "--- ser2net:"
+    tail -20 "$work/ser2net.log"
   fi
   declare -F on_failure >/dev/null && on_failure
   exit 1
@@ -100,9 +112,45 @@ serve() {
   [ -e "$work/line" ] || fail "halvern-sim made no line"
 }
 
+# Never the system's ser2net configuration: its own file, in the foreground (-n), its own port.
+serve_network() {
+  local device port
+  device=$(readlink -f "$work/line")
+  for _ in $(seq 20); do
+    port=${2:-$((20000 + RANDOM % 40000))}
+    if ss -Hltn "sport = :$port" | grep -q .; then
+      sleep 0.1
+      continue
+    fi
+    cat >"$work/ser2net.yaml" <<EOF
+connection: &halvern
+  accepter: $1,127.0.0.1,$port
+  connector: serialdev,$device,9600n81,local
+EOF
+    ser2net -n -d -c "$work/ser2net.yaml" >>"$work/ser2net.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$server_pid" 2>/dev/null || break
+      if ss -Hltn "sport = :$port" | grep -q .; then
+        server_port=$port
+        return 0
+      fi
+      sleep 0.05
+    done
+    stop_network
+  done
+  fail "ser2net did not listen"
+}
+stop_network() {
+  [ -n "$server_pid" ] || return 0
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  server_pid=
+}
+
 start_tool() {
   tool=$1
-  new_pane "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
+  new_pane "cd '$work' && env HALVERN_COM1='${com1:-$work/line}' TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
   past_title "${2:-(tm)}"
   find_tool_pid
 }

@@ -1,0 +1,246 @@
+#include "platform/network/network_link.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/network/tcp_connection.hpp"
+#include "platform/network/telnet_codec.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/wire_trace.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::int64_t retry_interval = 500'000'000;  // nanoseconds between connection tries
+constexpr std::size_t read_chunk = 4096;
+// Unsent bytes: above holding_limit the holding register is full; a server that lets them
+// pile up past max_unsent (it sends and never reads) is dropped.
+constexpr std::size_t holding_limit = 4096;
+constexpr std::size_t max_unsent = 65536;
+
+std::string settings_text(const LineParams& p) {
+    return std::to_string(p.bits_per_second) + " " + std::to_string(p.data_bits) + p.parity +
+           std::to_string(p.stop_bits);
+}
+
+}  // namespace
+
+struct NetworkLink::State {
+    NetworkAddress address;
+    std::string label;
+    int com = 0;
+    TcpConnection tcp;
+    bool open = false;
+    int connections = 0;
+    std::optional<std::int64_t> failed_at;
+    std::string last_noted_failure;
+    std::optional<LineParams> params;
+    std::optional<std::pair<bool, bool>> modem;
+    std::optional<LineParams> params_noted;  // socket://: the settings the trace told about
+    TelnetDecoder decoder;
+    TelnetOptions options;
+    TelnetBytes unsent;
+
+    State(const NetworkAddress& a, std::string l, int c)
+        : address(a), label(std::move(l)), com(c), tcp(a.host, a.port) {}
+
+    bool telnet() const { return address.protocol == NetworkProtocol::rfc2217; }
+
+    void connected();
+    void lost(const std::string& reason);
+    void failed(std::int64_t at, const std::string& reason);
+    void flush();
+    void queue(const TelnetBytes& bytes);
+    void note_settings();
+    void decode(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& into);
+};
+
+void NetworkLink::State::connected() {
+    open = true;
+    ++connections;
+    failed_at.reset();
+    last_noted_failure.clear();
+    decoder = {};
+    options = {};
+    unsent.clear();
+    trace_note(com, "connected to " + tcp.peer());
+    if (telnet()) {
+        queue(telnet_opening());
+        if (params) queue(com_port_settings(*params));
+        if (modem) queue(com_port_modem_lines(modem->first, modem->second));
+        queue(com_port_purge_input());  // the input flush a tty gets at open
+    } else {
+        note_settings();
+    }
+}
+
+// A dropped connection is a pulled cable: the next use connects again.
+void NetworkLink::State::lost(const std::string& reason) {
+    if (!open) return;
+    open = false;
+    tcp.close();
+    unsent.clear();
+    trace_note(com, "connection lost: " + reason);
+}
+
+void NetworkLink::State::failed(std::int64_t at, const std::string& reason) {
+    failed_at = at;
+    tcp.close();
+    report_at_exit(label + ": " + reason);
+    if (reason != last_noted_failure) trace_note(com, "cannot connect: " + reason);
+    last_noted_failure = reason;
+}
+
+void NetworkLink::State::queue(const TelnetBytes& bytes) {
+    unsent.insert(unsent.end(), bytes.begin(), bytes.end());
+    flush();
+}
+
+void NetworkLink::State::flush() {
+    while (open && !unsent.empty()) {
+        const ssize_t n = ::send(tcp.fd(), unsent.data(), unsent.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            unsent.erase(unsent.begin(), unsent.begin() + n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
+        lost(n < 0 ? std::strerror(errno) : "nothing sent");
+        return;
+    }
+    if (unsent.size() > max_unsent) lost("the server takes nothing");
+}
+
+void NetworkLink::State::note_settings() {
+    if (telnet() || !params || !open || params_noted == params) return;
+    params_noted = params;
+    trace_note(com, "socket:// carries no line settings: set " + settings_text(*params) +
+                        " on the server");
+}
+
+void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count,
+                                std::vector<std::uint8_t>& into) {
+    if (!telnet()) {
+        into.insert(into.end(), bytes, bytes + count);
+        return;
+    }
+    TelnetBytes answers;
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (decoder.take(bytes[i])) {
+            case TelnetDecoder::Kind::data:
+                into.push_back(decoder.data());
+                break;
+            case TelnetDecoder::Kind::negotiation:
+                options.answer(decoder.verb(), decoder.option(), answers);
+                break;
+            case TelnetDecoder::Kind::subnegotiation:  // the server's answers and notifications
+            case TelnetDecoder::Kind::nothing:
+                break;
+        }
+    }
+    if (!answers.empty()) queue(answers);
+}
+
+NetworkLink::NetworkLink(const NetworkAddress& address, std::string label, int com)
+    : state_(std::make_unique<State>(address, std::move(label), com)) {}
+
+NetworkLink::~NetworkLink() = default;
+
+bool NetworkLink::ensure_open(std::int64_t at) {
+    State& s = *state_;
+    if (s.open) return true;
+    if (!s.address.error.empty()) {
+        report_at_exit(s.label + ": " + s.address.error);
+        return false;
+    }
+    if (s.failed_at && at - *s.failed_at < retry_interval) return false;
+    switch (s.tcp.advance(at)) {
+        case TcpConnection::Stage::open:
+            s.connected();
+            return s.open;
+        case TcpConnection::Stage::failed:
+            s.failed(at, s.tcp.failure());
+            return false;
+        case TcpConnection::Stage::resolving:
+        case TcpConnection::Stage::connecting:
+            return false;
+    }
+    return false;
+}
+
+bool NetworkLink::is_open() const {
+    return state_->open;
+}
+int NetworkLink::connections() const {
+    return state_->connections;
+}
+int NetworkLink::fd() const {
+    return state_->tcp.fd();
+}
+
+short NetworkLink::poll_events() const {
+    const State& s = *state_;
+    if (!s.open) return POLLOUT;  // a connect under way completes as the socket turns writable
+    return static_cast<short>(POLLIN | (s.unsent.empty() ? 0 : POLLOUT));
+}
+
+std::size_t NetworkLink::pull(std::vector<std::uint8_t>& into) {
+    State& s = *state_;
+    if (!s.open) return 0;
+    std::uint8_t chunk[read_chunk];
+    const ssize_t n = ::recv(s.tcp.fd(), chunk, sizeof chunk, 0);
+    if (n > 0) {
+        s.decode(chunk, static_cast<std::size_t>(n), into);
+        return static_cast<std::size_t>(n);
+    }
+    if (n == 0) {
+        s.lost("closed by the server");
+    } else if (errno != EAGAIN && errno != EINTR) {
+        s.lost(std::strerror(errno));
+    }
+    return 0;
+}
+
+void NetworkLink::event(short revents, std::vector<std::uint8_t>& into) {
+    State& s = *state_;
+    if (!s.open) return;  // a connect under way: ensure_open finishes it
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
+    if ((revents & POLLOUT) != 0) s.flush();
+    if (s.open && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) s.lost("the connection broke");
+}
+
+bool NetworkLink::can_send() const {
+    return state_->unsent.size() < holding_limit;
+}
+
+void NetworkLink::send(std::uint8_t byte) {
+    State& s = *state_;
+    if (!s.open) return;  // no instrument is there: the byte is lost
+    TelnetBytes out;
+    if (s.telnet()) {
+        append_data(out, byte);
+    } else {
+        out.push_back(byte);
+    }
+    s.queue(out);
+}
+
+void NetworkLink::configure(const LineParams& params) {
+    State& s = *state_;
+    s.params = params;
+    if (s.open && s.telnet()) s.queue(com_port_settings(params));
+    s.note_settings();
+}
+
+void NetworkLink::set_modem_lines(bool dtr, bool rts) {
+    State& s = *state_;
+    s.modem = {dtr, rts};
+    if (s.open && s.telnet()) s.queue(com_port_modem_lines(dtr, rts));
+}
+
+}  // namespace pc
