@@ -1,0 +1,161 @@
+// The link to a serial server against a server the test plays on loopback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_server.hpp"
+#include "platform/network/network_link.hpp"
+#include "platform/network/telnet_codec.hpp"
+#include "platform/session.hpp"
+
+namespace {
+
+using namespace network_test;
+using Bytes = std::vector<std::uint8_t>;
+
+pc::NetworkAddress address_of(const std::string& url) {
+    return *pc::parse_network_address(url);
+}
+
+// Connects, waiting at most two seconds.
+bool connect(pc::NetworkLink& link) {
+    const std::int64_t until = now() + 2'000'000'000;
+    while (!link.ensure_open(now())) {
+        if (now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The data bytes the link takes from the socket until `count` have come or two seconds passed.
+Bytes data_from(pc::NetworkLink& link, std::size_t count) {
+    Bytes got;
+    const std::int64_t until = now() + 2'000'000'000;
+    while (got.size() < count && link.is_open() && now() < until) {
+        if (link.pull(got) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return got;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOutUnasked) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("rfc2217://127.0.0.1:" + server.port()), "COM1", 1);
+    const pc::LineParams rate{.bits_per_second = 300};
+    link.configure(rate);
+    link.set_modem_lines(false, false);
+    const Bytes expected =
+        concat({pc::telnet_opening(), pc::com_port_settings(rate),
+                pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+    for (int connection = 1; connection <= 2; ++connection) {
+        ASSERT_TRUE(connect(link)) << connection;
+        ASSERT_TRUE(server.accept());
+        EXPECT_EQ(server.read(expected.size()), expected) << "connection " << connection;
+        link.send(0xFF);
+        link.send(0x0D);
+        EXPECT_EQ(server.read(3), (Bytes{0xFF, 0xFF, 0x0D})) << "0xFF doubled";
+        server.drop_client();  // a pulled cable: the next use connects again
+        Bytes ignored;
+        for (int i = 0; i < 2000 && link.is_open(); ++i) {
+            link.pull(ignored);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        EXPECT_FALSE(link.is_open()) << "the drop is noticed";
+    }
+    EXPECT_EQ(link.connections(), 2);
+}
+
+TEST(NetworkLink, AChangeOfSettingsOrModemLinesIsSentAtOnce) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("rfc2217://127.0.0.1:" + server.port()), "COM1", 1);
+    ASSERT_TRUE(connect(link));
+    ASSERT_TRUE(server.accept());
+    const Bytes opening = concat({pc::telnet_opening(), pc::com_port_purge_input()});
+    ASSERT_EQ(server.read(opening.size()), opening) << "nothing programmed yet: no settings";
+    const pc::LineParams rate{.bits_per_second = 19200};
+    link.configure(rate);
+    link.set_modem_lines(true, false);
+    const Bytes change =
+        concat({pc::com_port_settings(rate), pc::com_port_modem_lines(true, false)});
+    EXPECT_EQ(server.read(change.size()), change);
+}
+
+TEST(NetworkLink, TheServersCommandsNeverReachTheDataWhereverTheReadsSplitThem) {
+    // A reply with an offer to echo, a notification and a doubled FF inside it.
+    const Bytes stream = {0xFE, 0xFE, 0xFF, 0xFB, 0x01, 0xE0, 0xFF, 0xFA, 0x2C,
+                          0x6B, 0x00, 0xFF, 0xF0, 0x9E, 0xFF, 0xFF, 0xFD};
+    const Bytes data = {0xFE, 0xFE, 0xE0, 0x9E, 0xFF, 0xFD};
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("rfc2217://127.0.0.1:" + server.port()), "COM1", 1);
+    for (std::size_t split = 0; split <= stream.size(); ++split) {
+        ASSERT_TRUE(connect(link));
+        ASSERT_TRUE(server.accept());
+        server.read_all(20);
+        Bytes got;
+        server.write(Bytes(stream.begin(), stream.begin() + split));
+        // The first part is read on its own before the rest is sent.
+        const std::int64_t until = now() + 1'000'000'000;
+        std::size_t read = 0;
+        while (read < split && now() < until) read += link.pull(got);
+        server.write(Bytes(stream.begin() + split, stream.end()));
+        const Bytes rest = data_from(link, data.size() - got.size());
+        got.insert(got.end(), rest.begin(), rest.end());
+        EXPECT_EQ(got, data) << "split at " << split;
+        EXPECT_EQ(server.read_all(20), (Bytes{0xFF, 0xFE, 0x01})) << "the offer to echo is refused";
+        server.drop_client();
+        while (link.is_open()) link.pull(got);
+    }
+}
+
+TEST(NetworkLink, ARawSocketCarriesBytesAsTheyAre) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("socket://127.0.0.1:" + server.port()), "COM1", 1);
+    link.configure({.bits_per_second = 9600});
+    link.set_modem_lines(true, true);
+    ASSERT_TRUE(connect(link));
+    ASSERT_TRUE(server.accept());
+    link.send(0xFF);
+    link.send(0xFA);
+    EXPECT_EQ(server.read_all(50), (Bytes{0xFF, 0xFA})) << "no negotiation, nothing doubled";
+    server.write({0xFF, 0xFB, 0x01, 0xFD});
+    EXPECT_EQ(data_from(link, 4), (Bytes{0xFF, 0xFB, 0x01, 0xFD}));
+}
+
+TEST(NetworkLink, APortNobodyListensOnOrAnUnknownNameIsAReasonAtExit) {
+    struct Case {
+        std::string url;
+        std::string reason;
+    };
+    const std::string port = closed_port();
+    const Case cases[] = {
+        {"rfc2217://127.0.0.1:" + port, "Connection refused"},
+        {"socket://[::1]:" + port, "Connection refused"},
+        {"rfc2217://nosuch.invalid:2001", "Name or service not known"},
+        {"rfc2217://shack", "not a network port: HOST:PORT expected, PORT 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        pc::take_exit_reports();
+        pc::NetworkLink link(address_of(c.url), "COM1 (" + c.url + ")", 1);
+        std::vector<std::string> reports;
+        const std::int64_t until = now() + 5'000'000'000;
+        while (reports.empty() && now() < until) {
+            EXPECT_FALSE(link.ensure_open(now())) << c.url;
+            reports = pc::take_exit_reports();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(reports, std::vector<std::string>{"COM1 (" + c.url + "): " + c.reason});
+    }
+}
+
+}  // namespace
