@@ -15,8 +15,8 @@
 #                      "telnet(rfc2217),tcp" or "tcp" on 127.0.0.1 (a free port, or PORT again):
 #                      server_port; stop_network stops it (server_pid)
 #   start_tool PROGRAM [TITLE]   the program on $com1 (default $work/line) in a fresh 80x25 pane
-#                      (its stderr in $work/PROGRAM.err), past its title; tool, tool_pid: its
-#                      name and process
+#                      (its stderr in $work/PROGRAM.err, $tool_env more of its environment),
+#                      past its title; tool, tool_pid: its name and process
 #   past_title [TITLE] the title screen (default "(tm)") gone with a key, the main menu shown
 #   find_tool_pid      tool_pid: the process of $tool, a child of the pane's first process
 #   leave_tool KEY     out through the exit confirmation; the program must have ended
@@ -36,6 +36,7 @@ sim_pid=
 server_pid=
 server_port=
 com1=
+tool_env=
 tool=
 tool_pid=
 wait_seconds=5
@@ -150,7 +151,7 @@ stop_network() {
 
 start_tool() {
   tool=$1
-  new_pane "cd '$work' && env HALVERN_COM1='${com1:-$work/line}' TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
+  new_pane "cd '$work' && env HALVERN_COM1='${com1:-$work/line}' $tool_env TERM=tmux-256color '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
   past_title "${2:-(tm)}"
   find_tool_pid
 }

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A network port as a cable: the serial server stopped in the middle of TRACEL20's download is a
+# pulled cable (COMMUNICATION ERROR, whole records only) and, started again, the next download
+# of the same run completes; a port nobody listens on and a host name nobody knows give
+# COMMUNICATION ERROR and their reason on stderr at exit, and never freeze the screen.
+# Usage: network_faults.sh BIN_DIR
+source "$(dirname "$0")/lib.sh"
+needs tmux ser2net ss
+built TRACEL20 halvern-sim
+
+on_failure() {
+  echo "--- tool's stderr:"
+  cat "$work/$tool.err" 2>/dev/null
+}
+frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
+
+awk 'BEGIN { for (i = 0; i < 150; i++) printf "%d,%d\n", 144000000 + i * 12500, i + 1 }' \
+  >"$work/memories.csv"
+awk -F, '{ printf "\"%04d.%06d\",%05d\n", int($1 / 1000000), $1 % 1000000, $2 }' \
+  "$work/memories.csv" >"$work/expected.dat"
+
+# --- ser2net stopped mid-download, then started again ---
+case="server stopped"
+serve tracelle --memory-file="$work/memories.csv"
+serve_network "telnet(rfc2217),tcp"
+com1="rfc2217://127.0.0.1:$server_port"
+start_tool TRACEL20
+t send-keys 3 y
+wait_lines "$work/FREQ.DAT" 20 20
+stop_network
+expect_text "COMMUNICATION ERROR" 10
+first=$(lines "$work/FREQ.DAT")
+[ "$first" -lt 150 ] || fail "the download completed although the server was stopped"
+whole_lines "$work/FREQ.DAT" "$frequency_record"
+head -"$first" "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
+  fail "FREQ.DAT is not the first $first memories"
+t send-keys Space
+expect_text "MAIN MENU:"
+serve_network "telnet(rfc2217),tcp" "$server_port"
+t send-keys 3 y
+expect_text "Download complete!" 30
+t send-keys Space
+expect_text "MAIN MENU:"
+cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
+  fail "after the restart FREQ.DAT is not the $first records and the whole table"
+leave_tool 5
+stop_network
+
+# --- a refused port and an unknown host ---
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -Hltn "sport = :$port" | grep -q . || { echo "$port"; return; }
+  done
+}
+for url in "rfc2217://127.0.0.1:$(free_port)" "socket://nosuch.invalid:2001"; do
+  case=$url
+  rm -f "$work/FREQ.DAT"
+  com1=$url
+  start_tool TRACEL20
+  t send-keys 3 y
+  expect_text "COMMUNICATION ERROR" 10
+  [ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists without an instrument"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+  leave_tool 5
+  reason="Connection refused"
+  [ "${url#*nosuch}" != "$url" ] && reason="Name or service not known"
+  grep -qxF "COM1 ($url): $reason" "$work/TRACEL20.err" ||
+    fail "stderr does not say 'COM1 ($url): $reason': $(cat "$work/TRACEL20.err")"
+done
+
+echo "network_faults: all cases passed"
