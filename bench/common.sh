@@ -5,8 +5,8 @@
 #                                (">= X", "< X", "A..B", "-" for a figure without a goal)
 #   start_sim INSTRUMENT OPT...  halvern-sim serving on $work/line; sim_pid
 #   stop_sim
-#   start_tool TOOL              the tool in tmux (80x25, TERM tmux-256color) on $work/line, its
-#                                working directory $work; tool_pid
+#   start_tool TOOL              the tool in tmux (80x25, TERM tmux-256color) on $com1 (default
+#                                $work/line), its working directory $work; tool_pid
 #   stop_tool
 #   t ARGS                       tmux on this script's own server
 #   shows TEXT, wait_for TEXT SECONDS, wait_gone TEXT SECONDS (whole seconds)
@@ -25,6 +25,7 @@ sock=halvern-bench-$script_name-$$
 work=$(mktemp -d)
 sim_pid=
 tool_pid=
+com1=
 
 row() { printf '%s\t%s\t%s\n' "$1" "$2" "$3"; }
 
@@ -100,7 +101,7 @@ stop_sim() {
 
 start_tool() { # tool
   t -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$work' && exec env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/$1'"
+    "cd '$work' && exec env HALVERN_COM1='${com1:-$work/line}' TERM=tmux-256color '$bin/$1'"
   t set-option -g status off
   tool_pid=$(t display -p '#{pane_pid}')
 }
