@@ -17,7 +17,7 @@
 namespace pc {
 namespace {
 
-constexpr std::int64_t retry_interval = 500'000'000;  // nanoseconds between connection tries
+constexpr Nanoseconds retry_interval = 500'000'000;  // nanoseconds between connection tries
 constexpr std::size_t read_chunk = 4096;
 // Unsent bytes: above holding_limit the holding register is full; a server that lets them
 // pile up past max_unsent (it sends and never reads) is dropped.
@@ -38,7 +38,7 @@ struct NetworkLink::State {
     TcpConnection tcp;
     bool open = false;
     int connections = 0;
-    std::optional<std::int64_t> failed_at;
+    std::optional<Nanoseconds> failed_at;
     std::string last_noted_failure;
     std::optional<LineParams> params;
     std::optional<std::pair<bool, bool>> modem;
@@ -54,11 +54,11 @@ struct NetworkLink::State {
 
     void connected();
     void lost(const std::string& reason);
-    void failed(std::int64_t at, const std::string& reason);
+    void failed(Nanoseconds at, const std::string& reason);
     void flush();
     void queue(const TelnetBytes& bytes);
     void note_settings();
-    void decode(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& into);
+    void decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into);
 };
 
 void NetworkLink::State::connected() {
@@ -89,7 +89,7 @@ void NetworkLink::State::lost(const std::string& reason) {
     trace_note(com, "connection lost: " + reason);
 }
 
-void NetworkLink::State::failed(std::int64_t at, const std::string& reason) {
+void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
     failed_at = at;
     tcp.close();
     report_at_exit(label + ": " + reason);
@@ -123,17 +123,16 @@ void NetworkLink::State::note_settings() {
                         " on the server");
 }
 
-void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count,
-                                std::vector<std::uint8_t>& into) {
+void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into) {
     if (!telnet()) {
-        into.insert(into.end(), bytes, bytes + count);
+        into.arrive(bytes, bytes + count);
         return;
     }
     TelnetBytes answers;
     for (std::size_t i = 0; i < count; ++i) {
         switch (decoder.take(bytes[i])) {
             case TelnetDecoder::Kind::data:
-                into.push_back(decoder.data());
+                into.arrive(decoder.data());
                 break;
             case TelnetDecoder::Kind::negotiation:
                 options.answer(decoder.verb(), decoder.option(), answers);
@@ -151,7 +150,7 @@ NetworkLink::NetworkLink(const NetworkAddress& address, std::string label, int c
 
 NetworkLink::~NetworkLink() = default;
 
-bool NetworkLink::ensure_open(std::int64_t at) {
+bool NetworkLink::ensure_open(Nanoseconds at) {
     State& s = *state_;
     if (s.open) return true;
     if (!s.address.error.empty()) {
@@ -176,11 +175,14 @@ bool NetworkLink::ensure_open(std::int64_t at) {
 bool NetworkLink::is_open() const {
     return state_->open;
 }
-int NetworkLink::connections() const {
+int NetworkLink::opens() const {
     return state_->connections;
 }
-int NetworkLink::fd() const {
+int NetworkLink::descriptor() const {
     return state_->tcp.fd();
+}
+const std::optional<LineParams>& NetworkLink::params() const {
+    return state_->params;
 }
 
 short NetworkLink::poll_events() const {
@@ -189,7 +191,7 @@ short NetworkLink::poll_events() const {
     return static_cast<short>(POLLIN | (s.unsent.empty() ? 0 : POLLOUT));
 }
 
-std::size_t NetworkLink::pull(std::vector<std::uint8_t>& into) {
+std::size_t NetworkLink::pull(ReceiveBuffer& into) {
     State& s = *state_;
     if (!s.open) return 0;
     std::uint8_t chunk[read_chunk];
@@ -206,7 +208,7 @@ std::size_t NetworkLink::pull(std::vector<std::uint8_t>& into) {
     return 0;
 }
 
-void NetworkLink::event(short revents, std::vector<std::uint8_t>& into) {
+void NetworkLink::line_event(short revents, ReceiveBuffer& into) {
     State& s = *state_;
     if (!s.open) return;  // a connect under way: ensure_open finishes it
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
@@ -214,8 +216,8 @@ void NetworkLink::event(short revents, std::vector<std::uint8_t>& into) {
     if (s.open && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) s.lost("the connection broke");
 }
 
-bool NetworkLink::can_send() const {
-    return state_->unsent.size() < holding_limit;
+bool NetworkLink::holding() const {
+    return state_->unsent.size() >= holding_limit;
 }
 
 void NetworkLink::send(std::uint8_t byte) {
@@ -230,16 +232,22 @@ void NetworkLink::send(std::uint8_t byte) {
     s.queue(out);
 }
 
-void NetworkLink::configure(const LineParams& params) {
+void NetworkLink::configure(const LineParams& params, Nanoseconds at) {
     State& s = *state_;
     s.params = params;
+    const bool was_open = s.open;
+    ensure_open(at);
+    if (!was_open) return;  // a connection made now sent them already
     if (s.open && s.telnet()) s.queue(com_port_settings(params));
     s.note_settings();
 }
 
-void NetworkLink::set_modem_lines(bool dtr, bool rts) {
+void NetworkLink::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
     State& s = *state_;
     s.modem = {dtr, rts};
+    const bool was_open = s.open;
+    ensure_open(at);
+    if (!was_open) return;
     if (s.open && s.telnet()) s.queue(com_port_modem_lines(dtr, rts));
 }
 

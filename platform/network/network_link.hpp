@@ -3,19 +3,18 @@
 // network line: it connects, carries bytes both ways and tells when it is lost; the timing and
 // the 8250's receive rule are the line's.
 //
-// Interface summary:
+// Interface summary (a FarEnd, platform/uart/far_end.hpp, for the device backend):
 //   NetworkLink(address, label, com)   nothing is done yet; label ("COM1 (rfc2217://shack:2001)")
 //                              leads the reason at exit, com numbers the trace lines
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A
 //                              failed connection is tried again after retry_interval; its
 //                              reason is kept for stderr at exit
-//   fd(), poll_events()        the socket and what to poll it for (-1 while there is none)
-//   pull(into), event(revents, into)   the data bytes the server sent, after every command and
-//                              subnegotiation is taken out; negotiations are answered. pull
-//                              reads once and gives the bytes read off the socket (0: none)
-//   can_send(), send(byte)     the transmit holding register: room while little waits unsent
-//   configure(params), set_modem_lines(dtr, rts)   sent at once, and again at every connection
-//   is_open(), connections()   whether it is open now, and how often it was opened
+//   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
+//                              subnegotiation taken out; negotiations are answered at once
+//   holding(), send(byte)      the transmit holding register: full while much waits unsent
+//   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once, and again at every
+//                              connection
+//   is_open(), opens()         whether it is open now, and how often it was opened
 //
 // At every connection an rfc2217 link sends its negotiation (BINARY, SUPPRESS-GO-AHEAD,
 // COM-PORT-OPTION), the line settings, the modem lines and PURGE-DATA of the server's input;
@@ -27,34 +26,33 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/network/network_address.hpp"
-#include "platform/uart/line.hpp"
+#include "platform/uart/far_end.hpp"
 
 namespace pc {
 
-class NetworkLink {
+class NetworkLink final : public FarEnd {
   public:
     NetworkLink(const NetworkAddress& address, std::string label, int com);
-    ~NetworkLink();
+    ~NetworkLink() override;
     NetworkLink(const NetworkLink&) = delete;
     NetworkLink& operator=(const NetworkLink&) = delete;
 
-    bool ensure_open(std::int64_t at);
-    bool is_open() const;
-    int connections() const;
-    int fd() const;
-    short poll_events() const;
-
-    std::size_t pull(std::vector<std::uint8_t>& into);
-    void event(short revents, std::vector<std::uint8_t>& into);
-    bool can_send() const;
-    void send(std::uint8_t byte);
-
-    void configure(const LineParams& params);
-    void set_modem_lines(bool dtr, bool rts);
+    bool ensure_open(Nanoseconds at) override;
+    bool is_open() const override;
+    int opens() const override;
+    int descriptor() const override;
+    short poll_events() const override;
+    void line_event(short revents, ReceiveBuffer& into) override;
+    const std::optional<LineParams>& params() const override;
+    void configure(const LineParams& params, Nanoseconds at) override;
+    void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override;
+    std::size_t pull(ReceiveBuffer& into) override;
+    bool holding() const override;
+    void send(std::uint8_t byte) override;
 
   private:
     struct State;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/network/network_address.hpp"
+#include "platform/network/network_link.hpp"
 #include "platform/uart/device_backend.hpp"
 #include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
@@ -16,8 +18,9 @@ constexpr std::uint16_t register_span = 8;
 
 struct ComPort {
     Uart8250 uart;
-    std::unique_ptr<DeviceBackend> device;  // the tty, unless a test's line is attached
-    std::unique_ptr<LineBackend> traced;    // the line seen through the wire trace, when on
+    std::unique_ptr<DeviceBackend>
+        device;  // the tty or network port, unless a test's line is attached
+    std::unique_ptr<LineBackend> traced;  // the line seen through the wire trace, when on
 };
 
 // Constant-initialized, so that a status read finds it without a guard.
@@ -37,7 +40,14 @@ void connect(ComPort& com, int n, LineBackend* line) {
 // The device behind COMn at its first use. Kept out of port_at, which a polling loop calls
 // for every status read and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
-    com.device = std::make_unique<DeviceBackend>(com_device_path(n), "COM" + std::to_string(n));
+    const std::string where = com_device_path(n);
+    const std::string name = "COM" + std::to_string(n);
+    if (const auto address = parse_network_address(where)) {
+        com.device = std::make_unique<DeviceBackend>(
+            std::make_unique<NetworkLink>(*address, name + " (" + where + ")", n));
+    } else {
+        com.device = std::make_unique<DeviceBackend>(where, name);
+    }
     connect(com, n, com.device.get());
 }
 

@@ -21,21 +21,22 @@ constexpr std::uint8_t all_ready = LSR_DR | LSR_THRE | LSR_TEMT;
 }  // namespace
 
 struct DeviceBackend::State {
-    State(std::string path, std::string name)
-        : tty(std::move(path), std::move(name)), wait(monotonic_now()) {}
+    explicit State(std::unique_ptr<FarEnd> far_end)
+        : owned(std::move(far_end)), line(*owned), wait(monotonic_now()) {}
 
-    TtyLine tty;
+    std::unique_ptr<FarEnd> owned;
+    FarEnd& line;  // a tty, or a serial server on the network
     ReceiveBuffer received;
     WaitScheduler wait;
 
     std::uint8_t status() const {
         return static_cast<std::uint8_t>((received.ready() ? LSR_DR : 0) |
-                                         (tty.holding() ? 0 : LSR_THRE | LSR_TEMT));
+                                         (line.holding() ? 0 : LSR_THRE | LSR_TEMT));
     }
 
     void access(Nanoseconds at) {
-        received.access(at, pause_limit(tty.params()), [this] {
-            for (int chunks = 0; chunks < max_drain_chunks && tty.pull(received) > 0; ++chunks) {
+        received.access(at, pause_limit(line.params()), [this] {
+            for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0; ++chunks) {
             }
         });
     }
@@ -45,44 +46,44 @@ struct DeviceBackend::State {
 
 void DeviceBackend::State::wait_step() {
     const Nanoseconds start = monotonic_now();
-    tty.ensure_open(start);
+    line.ensure_open(start);
     access(start);
     if (status() == all_ready) return;
     frontend().work();
     safe_point();
     const std::uint8_t before = status();
-    const short events = static_cast<short>(POLLIN | (tty.holding() ? POLLOUT : 0));
-    const short revents = block_on_line(tty.descriptor(), events, wait.slice_end(start));
-    if (revents != 0) tty.line_event(revents, received);
+    const short revents =
+        block_on_line(line.descriptor(), line.poll_events(), wait.slice_end(start));
+    if (revents != 0) line.line_event(revents, received);
     const Nanoseconds end = monotonic_now();
     received.touch(end);
     wait.blocked(start, end, revents != 0 && (status() & ~before) != 0);
 }
 
 DeviceBackend::DeviceBackend(std::string path, std::string name)
-    : state_(std::make_unique<State>(std::move(path), std::move(name))) {}
+    : DeviceBackend(std::make_unique<TtyLine>(std::move(path), std::move(name))) {}
+
+DeviceBackend::DeviceBackend(std::unique_ptr<FarEnd> far_end)
+    : state_(std::make_unique<State>(std::move(far_end))) {}
 
 DeviceBackend::~DeviceBackend() = default;
 
-const std::string& DeviceBackend::path() const {
-    return state_->tty.path();
-}
 bool DeviceBackend::is_open() const {
-    return state_->tty.is_open();
+    return state_->line.is_open();
 }
 int DeviceBackend::opens() const {
-    return state_->tty.opens();
+    return state_->line.opens();
 }
 
 void DeviceBackend::configure(const LineParams& params) {
     const Nanoseconds at = monotonic_now();
-    state_->tty.configure(params, at);
+    state_->line.configure(params, at);
     state_->access(at);
 }
 
 void DeviceBackend::set_modem_lines(bool dtr, bool rts) {
     const Nanoseconds at = monotonic_now();
-    state_->tty.set_modem_lines(dtr, rts, at);
+    state_->line.set_modem_lines(dtr, rts, at);
     state_->access(at);
 }
 
@@ -108,10 +109,10 @@ std::uint8_t DeviceBackend::line_status() {
 std::uint8_t DeviceBackend::receive() {
     State& s = *state_;
     const Nanoseconds at = monotonic_now();
-    s.tty.ensure_open(at);
+    s.line.ensure_open(at);
     s.access(at);
-    s.wait.wait_starts(at, character_time(s.tty.params()), s.tty.holding());
-    if (!s.received.ready()) s.tty.pull(s.received);
+    s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
+    if (!s.received.ready()) s.line.pull(s.received);
     return s.received.take();
 }
 
@@ -122,15 +123,11 @@ std::uint64_t DeviceBackend::bytes_taken() const {
 void DeviceBackend::transmit(std::uint8_t byte) {
     State& s = *state_;
     const Nanoseconds at = monotonic_now();
-    const bool open = s.tty.ensure_open(at);
+    s.line.ensure_open(at);
     s.access(at);
-    s.wait.sent(at, character_time(s.tty.params()));
-    if (open) {  // else no instrument is there: the byte is lost
-        s.tty.push_holding();
-        s.tty.hold(byte);  // a byte written while the holding register is full replaces it
-        s.tty.push_holding();
-    }
-    s.wait.wait_starts(at, character_time(s.tty.params()), s.tty.holding());
+    s.wait.sent(at, character_time(s.line.params()));
+    s.line.send(byte);
+    s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
 }
 
 std::string com_device_path(int com) {

@@ -3,6 +3,8 @@
 // Interface summary:
 //   DeviceBackend(path, name)  nothing is opened yet; the device is opened raw at first use;
 //                              name ("COM1") leads the reason when it cannot be opened
+//   DeviceBackend(far_end)     the same rules on another far end: a serial server on the
+//                              network (platform/network/network_link.hpp)
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
 //   is_open(), opens()         whether the device is open now, and how often it was opened
 //
@@ -27,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/uart/far_end.hpp"
 #include "platform/uart/line.hpp"
 
 namespace pc {
@@ -34,11 +37,11 @@ namespace pc {
 class DeviceBackend final : public LineBackend {
   public:
     explicit DeviceBackend(std::string path, std::string name = {});
+    explicit DeviceBackend(std::unique_ptr<FarEnd> far_end);
     ~DeviceBackend() override;
     DeviceBackend(const DeviceBackend&) = delete;
     DeviceBackend& operator=(const DeviceBackend&) = delete;
 
-    const std::string& path() const;
     bool is_open() const;
     int opens() const;
 

@@ -98,6 +98,17 @@ void TtyLine::push_holding() {
     }
 }
 
+short TtyLine::poll_events() const {
+    return static_cast<short>(POLLIN | (holding_ ? POLLOUT : 0));
+}
+
+void TtyLine::send(std::uint8_t byte) {
+    if (fd_ < 0) return;  // no instrument is there: the byte is lost
+    push_holding();
+    holding_ = byte;  // a byte written while the holding register is full replaces it
+    push_holding();
+}
+
 void TtyLine::line_event(short revents, ReceiveBuffer& into) {
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
     if ((revents & POLLOUT) != 0) push_holding();

@@ -10,8 +10,9 @@
 //   configure(params, at), set_modem_lines(dtr, rts, at)
 //                                kept for every later open, applied now when open
 //   pull(into)                   one read of whatever the tty holds; the number of bytes
-//   hold(byte), push_holding()   the transmit holding register: a byte waits there while the
+//   send(byte)                   the transmit holding register: a byte waits there while the
 //                                tty takes no more (EAGAIN); a new byte replaces it
+//   push_holding()               the waiting byte to the tty, when it takes it now
 //   line_event(revents, into)    what poll() reported on the descriptor
 //   close_line()                 after an error: the held byte is lost
 //
@@ -27,33 +28,35 @@
 #include <string>
 #include <utility>
 
+#include "platform/uart/far_end.hpp"
 #include "platform/uart/line.hpp"
 #include "platform/uart/line_clock.hpp"
 #include "platform/uart/receive_buffer.hpp"
 
 namespace pc {
 
-class TtyLine {
+class TtyLine final : public FarEnd {
   public:
     TtyLine(std::string path, std::string name);
-    ~TtyLine();
+    ~TtyLine() override;
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
 
     const std::string& path() const { return path_; }
-    int descriptor() const { return fd_; }
-    bool is_open() const { return fd_ >= 0; }
-    int opens() const { return opens_; }
-    const std::optional<LineParams>& params() const { return params_; }
-    bool holding() const { return holding_.has_value(); }
+    int descriptor() const override { return fd_; }
+    short poll_events() const override;
+    bool is_open() const override { return fd_ >= 0; }
+    int opens() const override { return opens_; }
+    const std::optional<LineParams>& params() const override { return params_; }
+    bool holding() const override { return holding_.has_value(); }
 
-    bool ensure_open(Nanoseconds at);
-    void configure(const LineParams& params, Nanoseconds at);
-    void set_modem_lines(bool dtr, bool rts, Nanoseconds at);
-    std::size_t pull(ReceiveBuffer& into);
-    void hold(std::uint8_t byte) { holding_ = byte; }
+    bool ensure_open(Nanoseconds at) override;
+    void configure(const LineParams& params, Nanoseconds at) override;
+    void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override;
+    std::size_t pull(ReceiveBuffer& into) override;
+    void send(std::uint8_t byte) override;
     void push_holding();
-    void line_event(short revents, ReceiveBuffer& into);
+    void line_event(short revents, ReceiveBuffer& into) override;
     void close_line();
 
   private:

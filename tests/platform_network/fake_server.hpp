@@ -24,7 +24,8 @@ inline std::int64_t now() {
 
 class FakeServer {
   public:
-    FakeServer() {
+    // backlog 0 with one client not taken: a further connect stays under way.
+    explicit FakeServer(int backlog = 4) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -32,7 +33,7 @@ class FakeServer {
         const int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(listener_, 4) != 0) {
+            ::listen(listener_, backlog) != 0) {
             return;
         }
         socklen_t length = sizeof a;

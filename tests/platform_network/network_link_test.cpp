@@ -29,14 +29,21 @@ bool connect(pc::NetworkLink& link) {
     return true;
 }
 
+// Every byte the receive buffer holds, taken.
+Bytes taken(pc::ReceiveBuffer& buffer) {
+    Bytes got;
+    while (buffer.ready()) got.push_back(buffer.take());
+    return got;
+}
+
 // The data bytes the link takes from the socket until `count` have come or two seconds passed.
 Bytes data_from(pc::NetworkLink& link, std::size_t count) {
-    Bytes got;
+    pc::ReceiveBuffer buffer;
     const std::int64_t until = now() + 2'000'000'000;
-    while (got.size() < count && link.is_open() && now() < until) {
-        if (link.pull(got) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (buffer.size() < count && link.is_open() && now() < until) {
+        if (link.pull(buffer) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return got;
+    return taken(buffer);
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -50,8 +57,8 @@ TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOut
     ASSERT_TRUE(server.ok());
     pc::NetworkLink link(address_of("rfc2217://127.0.0.1:" + server.port()), "COM1", 1);
     const pc::LineParams rate{.bits_per_second = 300};
-    link.configure(rate);
-    link.set_modem_lines(false, false);
+    link.configure(rate, now());
+    link.set_modem_lines(false, false, now());
     const Bytes expected =
         concat({pc::telnet_opening(), pc::com_port_settings(rate),
                 pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
@@ -63,14 +70,14 @@ TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOut
         link.send(0x0D);
         EXPECT_EQ(server.read(3), (Bytes{0xFF, 0xFF, 0x0D})) << "0xFF doubled";
         server.drop_client();  // a pulled cable: the next use connects again
-        Bytes ignored;
+        pc::ReceiveBuffer ignored;
         for (int i = 0; i < 2000 && link.is_open(); ++i) {
             link.pull(ignored);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         EXPECT_FALSE(link.is_open()) << "the drop is noticed";
     }
-    EXPECT_EQ(link.connections(), 2);
+    EXPECT_EQ(link.opens(), 2);
 }
 
 TEST(NetworkLink, AChangeOfSettingsOrModemLinesIsSentAtOnce) {
@@ -82,8 +89,8 @@ TEST(NetworkLink, AChangeOfSettingsOrModemLinesIsSentAtOnce) {
     const Bytes opening = concat({pc::telnet_opening(), pc::com_port_purge_input()});
     ASSERT_EQ(server.read(opening.size()), opening) << "nothing programmed yet: no settings";
     const pc::LineParams rate{.bits_per_second = 19200};
-    link.configure(rate);
-    link.set_modem_lines(true, false);
+    link.configure(rate, now());
+    link.set_modem_lines(true, false, now());
     const Bytes change =
         concat({pc::com_port_settings(rate), pc::com_port_modem_lines(true, false)});
     EXPECT_EQ(server.read(change.size()), change);
@@ -101,19 +108,20 @@ TEST(NetworkLink, TheServersCommandsNeverReachTheDataWhereverTheReadsSplitThem) 
         ASSERT_TRUE(connect(link));
         ASSERT_TRUE(server.accept());
         server.read_all(20);
-        Bytes got;
+        pc::ReceiveBuffer buffer;
         server.write(Bytes(stream.begin(), stream.begin() + split));
         // The first part is read on its own before the rest is sent.
         const std::int64_t until = now() + 1'000'000'000;
         std::size_t read = 0;
-        while (read < split && now() < until) read += link.pull(got);
+        while (read < split && now() < until) read += link.pull(buffer);
+        Bytes got = taken(buffer);
         server.write(Bytes(stream.begin() + split, stream.end()));
         const Bytes rest = data_from(link, data.size() - got.size());
         got.insert(got.end(), rest.begin(), rest.end());
         EXPECT_EQ(got, data) << "split at " << split;
         EXPECT_EQ(server.read_all(20), (Bytes{0xFF, 0xFE, 0x01})) << "the offer to echo is refused";
         server.drop_client();
-        while (link.is_open()) link.pull(got);
+        while (link.is_open()) link.pull(buffer);
     }
 }
 
@@ -121,8 +129,8 @@ TEST(NetworkLink, ARawSocketCarriesBytesAsTheyAre) {
     FakeServer server;
     ASSERT_TRUE(server.ok());
     pc::NetworkLink link(address_of("socket://127.0.0.1:" + server.port()), "COM1", 1);
-    link.configure({.bits_per_second = 9600});
-    link.set_modem_lines(true, true);
+    link.configure({.bits_per_second = 9600}, now());
+    link.set_modem_lines(true, true, now());
     ASSERT_TRUE(connect(link));
     ASSERT_TRUE(server.accept());
     link.send(0xFF);

@@ -1,0 +1,163 @@
+// A COM port on a network port, reached through its registers as the programs reach it.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "fake_server.hpp"
+#include "platform/network/telnet_codec.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/uart.hpp"
+#include "platform_uart/com_fixture.hpp"
+
+namespace {
+
+using namespace network_test;
+using uart_test::com1;
+using uart_test::wait_for;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t long_wait = 500000;  // about 1 s of status reads
+
+// COM1 on a network port (through HALVERN_COM1), traced into a file of its own.
+struct NetworkPort {
+    explicit NetworkPort(const std::string& url)
+        : trace(std::filesystem::temp_directory_path() /
+                ("halvern-network-trace-" + std::to_string(::getpid()))) {
+        std::filesystem::remove(trace);
+        ::setenv("HALVERN_COM1", url.c_str(), 1);
+        ::setenv("HALVERN_TRACE", trace.c_str(), 1);
+        pc::reset_uarts();
+        pc::take_exit_reports();
+    }
+    ~NetworkPort() {
+        pc::reset_uarts();
+        ::unsetenv("HALVERN_COM1");
+        ::unsetenv("HALVERN_TRACE");
+        std::filesystem::remove(trace);
+    }
+    NetworkPort(const NetworkPort&) = delete;
+    NetworkPort& operator=(const NetworkPort&) = delete;
+
+    std::string trace_text() const {
+        std::ifstream in(trace);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path trace;
+};
+
+void send(const Bytes& bytes) {
+    for (const std::uint8_t b : bytes) {
+        ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
+        pc::outportb(com1, b);
+    }
+}
+
+Bytes receive_while_polling(std::size_t count) {
+    Bytes got;
+    while (got.size() < count && wait_for(com1, pc::LSR_DR, long_wait)) {
+        got.push_back(pc::inportb(com1));
+    }
+    return got;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(NetworkLine, AnExchangeThroughTheRegistersCarriesDataOnlyAndItsRate) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
+    uart_test::program_port(com1, 384);  // 300 bps: the rate travels
+    ASSERT_TRUE(server.accept());
+    const Bytes opening =
+        concat({pc::telnet_opening(), pc::com_port_settings({.bits_per_second = 300}),
+                pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+    EXPECT_EQ(server.read(opening.size()), opening);
+    send({0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFD});
+    EXPECT_EQ(server.read(7), (Bytes{0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFF, 0xFD}));
+    // The server's own opening and a notification in the middle of the reply.
+    server.write({0xFF, 0xFB, 0x03, 0xFF, 0xFD, 0x00, 0xFE, 0xFE, 0xFF, 0xFA,
+                  0x2C, 0x6B, 0x30, 0xFF, 0xF0, 0xE0, 0x9E, 0xFF, 0xFF, 0xFD});
+    EXPECT_EQ(receive_while_polling(6), (Bytes{0xFE, 0xFE, 0xE0, 0x9E, 0xFF, 0xFD}));
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << "no command became a data byte";
+    const std::string trace = port.trace_text();
+    EXPECT_NE(trace.find("COM1 # connected to 127.0.0.1 port " + server.port() + "\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("COM1 > FE FE 9E E0 FF FD  |......|"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("COM1 < FE FE E0 9E FF FD  |......|"), std::string::npos) << trace;
+}
+
+TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgain) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
+    uart_test::program_port(com1, 12);
+    ASSERT_TRUE(server.accept());
+    const Bytes opening =
+        concat({pc::telnet_opening(), pc::com_port_settings({.bits_per_second = 9600}),
+                pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+    ASSERT_EQ(server.read(opening.size()), opening);
+    server.write({0x01, 0x02});
+    server.drop_client();
+    EXPECT_EQ(receive_while_polling(2), (Bytes{0x01, 0x02})) << "what came before the drop";
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << "the drop is a silent line";
+    send({0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x09, 0xFD});  // the next exchange
+    ASSERT_TRUE(server.accept()) << "no new connection";
+    EXPECT_EQ(server.read(opening.size()), opening) << "the settings again";
+    server.write({0xFE, 0xFD});
+    send({0xFE});
+    EXPECT_EQ(receive_while_polling(2), (Bytes{0xFE, 0xFD}));
+    const std::string trace = port.trace_text();
+    EXPECT_NE(trace.find("COM1 # connection lost: closed by the server\n"), std::string::npos)
+        << trace;
+    EXPECT_TRUE(pc::take_exit_reports().empty()) << "a lost connection is no reason at exit";
+}
+
+TEST(NetworkLine, AConnectionUnderWayIsAPortWithNothingAttachedAndFreezesNothing) {
+    FakeServer server(0);
+    ASSERT_TRUE(server.ok());
+    // The one connection the backlog holds, never taken: ours stays under way.
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
+    const auto start = std::chrono::steady_clock::now();
+    uart_test::program_port(com1, 12);
+    send({0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x09, 0xFD});
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+        << "the connect held the program up";
+    ::close(filler);
+}
+
+TEST(NetworkLine, ARawSocketsRateIsForTheServerAndTheTraceSaysSo) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    NetworkPort port("socket://127.0.0.1:" + server.port());
+    uart_test::program_port(com1, 6);
+    ASSERT_TRUE(server.accept());
+    send({0x0D, 0xFF});
+    EXPECT_EQ(server.read_all(50), (Bytes{0x0D, 0xFF})) << "the bytes and nothing else";
+    const std::string trace = port.trace_text();
+    EXPECT_NE(trace.find("COM1 # socket:// carries no line settings: set 19200 8N1 on the server"),
+              std::string::npos)
+        << trace;
+}
+
+}  // namespace
