@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ class FakeServer {
     int client_ = -1;
     std::uint16_t port_ = 0;
 };
+
+inline std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 // A loopback port nobody listens on.
 inline std::string closed_port() {

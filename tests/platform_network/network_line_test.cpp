@@ -54,6 +54,12 @@ struct NetworkPort {
     std::filesystem::path trace;
 };
 
+// What goes out at every connection of a line programmed at `bps`.
+Bytes opening_at(std::uint32_t bps) {
+    return concat({pc::telnet_opening(), pc::com_port_settings({.bits_per_second = bps}),
+                   pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+}
+
 void send(const Bytes& bytes) {
     for (const std::uint8_t b : bytes) {
         ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
@@ -69,21 +75,13 @@ Bytes receive_while_polling(std::size_t count) {
     return got;
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 TEST(NetworkLine, AnExchangeThroughTheRegistersCarriesDataOnlyAndItsRate) {
     FakeServer server;
     ASSERT_TRUE(server.ok());
     NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     uart_test::program_port(com1, 384);  // 300 bps: the rate travels
     ASSERT_TRUE(server.accept());
-    const Bytes opening =
-        concat({pc::telnet_opening(), pc::com_port_settings({.bits_per_second = 300}),
-                pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+    const Bytes opening = opening_at(300);
     EXPECT_EQ(server.read(opening.size()), opening);
     send({0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFD});
     EXPECT_EQ(server.read(7), (Bytes{0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFF, 0xFD}));
@@ -106,9 +104,7 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
     NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     uart_test::program_port(com1, 12);
     ASSERT_TRUE(server.accept());
-    const Bytes opening =
-        concat({pc::telnet_opening(), pc::com_port_settings({.bits_per_second = 9600}),
-                pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
+    const Bytes opening = opening_at(9600);
     ASSERT_EQ(server.read(opening.size()), opening);
     server.write({0x01, 0x02});
     server.drop_client();

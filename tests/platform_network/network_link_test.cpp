@@ -46,12 +46,6 @@ Bytes data_from(pc::NetworkLink& link, std::size_t count) {
     return taken(buffer);
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOutUnasked) {
     FakeServer server;
     ASSERT_TRUE(server.ok());
