@@ -16,16 +16,21 @@ bool server_may(std::uint8_t option) {
     return option == BINARY || option == SUPPRESS_GO_AHEAD;
 }
 
+// Byte by byte: GCC 12 at -O3 takes an insert of a short list for an overflow.
+void append_bytes(TelnetBytes& out, std::initializer_list<std::uint8_t> bytes) {
+    for (const std::uint8_t b : bytes) out.push_back(b);
+}
+
 void append_command(TelnetBytes& out, std::uint8_t verb, std::uint8_t option) {
-    out.insert(out.end(), {IAC, verb, option});
+    append_bytes(out, {IAC, verb, option});
 }
 
 // IAC SB COM-PORT-OPTION command value... IAC SE, with 0xFF in the values doubled.
 void append_com_port(TelnetBytes& out, std::uint8_t command,
                      std::initializer_list<std::uint8_t> values) {
-    out.insert(out.end(), {IAC, SB, COM_PORT_OPTION, command});
+    append_bytes(out, {IAC, SB, COM_PORT_OPTION, command});
     for (const std::uint8_t v : values) append_data(out, v);
-    out.insert(out.end(), {IAC, SE});
+    append_bytes(out, {IAC, SE});
 }
 
 std::uint8_t parity_code(char parity) {
