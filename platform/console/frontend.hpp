@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -33,6 +34,12 @@ class Frontend {
     // poll() reported it readable.
     virtual int key_descriptor() const { return -1; }
     virtual void keys_ready() {}
+
+    // Long work's progress, shown outside the 80x25 screen where the front end can (the
+    // terminal's title): what the work is at ("memory 1234") and how many items are done, for
+    // the rate. progress_done() when it has ended.
+    virtual void progress(std::string_view /*what*/, std::uint32_t /*done*/) {}
+    virtual void progress_done() {}
 };
 
 // The front end in use. Until one is set, a front end with no keys that fails loudly is used.

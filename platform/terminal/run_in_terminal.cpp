@@ -25,7 +25,10 @@ std::optional<TerminalFrontend> front;
 void restore_terminal() {
     if (terminal == nullptr) return;
     set_frontend(nullptr);
-    if (front) front->tone_off();
+    if (front) {
+        front->tone_off();
+        front->progress_done();  // the title as it was
+    }
     endwin();
     delscreen(terminal);
     terminal = nullptr;

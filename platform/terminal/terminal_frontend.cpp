@@ -32,7 +32,23 @@ std::int64_t precise_ms() {
     return milliseconds(CLOCK_MONOTONIC);
 }
 
+// Between two shows ncurses holds no output of its own, so the title's bytes go out directly.
+void send_to_terminal(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
+
+TerminalFrontend::TerminalFrontend() : title_(program_invocation_short_name, send_to_terminal) {}
+
+void TerminalFrontend::progress(std::string_view what, std::uint32_t done) {
+    title_.show(what, done, coarse_ms());
+}
 
 int TerminalFrontend::key_descriptor() const {
     return STDIN_FILENO;

@@ -9,6 +9,7 @@
 //   work()           every 30 ms: reads the keys (a resize comes as one), and shows the screen
 //                    when it changed
 //   key_descriptor() stdin; keys_ready() reads what is there into the queue
+//   progress(), progress_done()   the terminal's title (title_bar.hpp)
 // Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
 // that hangs up ends the run as SIGHUP would.
 #pragma once
@@ -19,12 +20,13 @@
 #include "platform/console/frontend.hpp"
 #include "platform/terminal/painter.hpp"
 #include "platform/terminal/speaker_tone.hpp"
+#include "platform/terminal/title_bar.hpp"
 
 namespace pc {
 
 class TerminalFrontend final : public Frontend {
   public:
-    TerminalFrontend() = default;  // ncurses must run already
+    TerminalFrontend();  // ncurses must run already
 
     int next_key() override;
     bool key_waiting() override;
@@ -34,6 +36,8 @@ class TerminalFrontend final : public Frontend {
     void work() override;
     int key_descriptor() const override;
     void keys_ready() override;
+    void progress(std::string_view what, std::uint32_t done) override;
+    void progress_done() override { title_.done(); }
 
   private:
     void show();
@@ -42,6 +46,7 @@ class TerminalFrontend final : public Frontend {
 
     Painter painter_;
     SpeakerTone tone_;
+    TitleBar title_;
     std::deque<int> keys_;
     std::int64_t last_show_ = 0;  // coarse clock, ms
     std::int64_t last_key_check_ = 0;

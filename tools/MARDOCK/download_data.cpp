@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/memory_progress.hpp"
 #include "console/output_file.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/identification.hpp"
@@ -70,7 +72,9 @@ Outcome request(std::uint8_t code, const MemoryNumber& m,
 End download_memories(std::FILE* datafile) {
     MemoryNumber m;
     std::array<char, 81> output_string{};
+    std::uint32_t written = 0;
     do {
+        halvern::memory_progress(m, written);
         Outcome outcome = request(memory_frequency, m, frequency_reply);
         if (outcome == Outcome::good) {
             halvern::start_memory_record(output_string,
@@ -85,6 +89,7 @@ End download_memories(std::FILE* datafile) {
         halvern::finish_memory_record(output_string, halvern::CountBytes{response.data() + 6, 3});
         if (response[6] == 0 && response[7] == 0 && response[8] == 0) return End::empty_memory;
         if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
+        ++written;
     } while (m.advance());
     return End::after_9999;
 }
@@ -104,6 +109,7 @@ std::int16_t download_data() {
     // Closed before the dialog: a file that could not take every record is a FILE ERROR,
     // never "Download complete!".
     const End end = download_memories(datafile);
+    pc::progress_done();
     if (pc::fclose(datafile) != 0 || end == End::unwritten) {
         halvern::file_error();
         return 0;

@@ -9,6 +9,7 @@
 #include "console/console.hpp"
 #include "console/output_file.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/serial.hpp"
@@ -53,8 +54,28 @@ bool frequency_empty() {
     return true;
 }
 
+// Where the download is, for the terminal's title: "bank 3 memory 045", "log entry 00017".
+void show_progress(const Download& d, bool memory, std::string_view digits) {
+    std::array<char, 17> text{};
+    std::size_t n = 0;
+    const auto put = [&](std::string_view part) {
+        for (char c : part) text[n++] = c;
+    };
+    if (memory) {
+        put("bank ");
+        put(digits.substr(1, 1));
+        put(" memory ");
+        put(digits.substr(2, 3));
+    } else {
+        put("log entry ");
+        put(digits);
+    }
+    pc::progress({text.data(), n}, d.record);
+}
+
 // The queries of one record, each with the record's five digits; its line goes to the file.
 Record read_record(Download& d, std::span<const Query> queries, std::string_view digits) {
+    show_progress(d, queries.size() == memory_queries.size(), digits);
     std::array<char, 8> text{};  // code, five digits, "?"
     for (const Query& query : queries) {
         text = {query.code[0], query.code[1], digits[0], digits[1],
@@ -150,6 +171,7 @@ std::int16_t download_data() {
     if (complete) {
         halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
         complete = memory_phase(d) && log_phase(d);
+        pc::progress_done();
     }
     const bool closed = pc::fclose(d.datafile) == 0;
     if (d.unwritten || !closed) {

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/memory_progress.hpp"
 #include "console/output_file.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/memory_number.hpp"
@@ -105,7 +107,9 @@ Ending download_memories(std::FILE* datafile) {
     MemoryNumber memory;
     std::array<char, 81> output_string{};
     Ending ending = Ending::quiet;
+    std::uint32_t written = 0;
     do {
+        halvern::memory_progress(memory, written);
         if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
             return ending;
         }
@@ -117,6 +121,7 @@ Ending download_memories(std::FILE* datafile) {
         const auto count = count_in_reply();
         if (count[0] == 0 && count[1] == 0 && count[2] == 0) return Ending::complete;  // empty
         if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
+        ++written;
     } while (memory.advance());
     return Ending::quiet;  // after memory 9999
 }
@@ -132,6 +137,7 @@ std::int16_t download_data() {
     std::FILE* datafile = halvern::open_output_file();
     if (datafile == nullptr) return 0;
     const Ending ending = download_memories(datafile);
+    pc::progress_done();
     show(pc::fclose(datafile) == 0 ? ending : Ending::unwritten);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "console/console.hpp"
 #include "console/output_file.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "tools/TRACEL20/actions.hpp"
@@ -49,10 +50,21 @@ Outcome request_current_frequency() {
 
 // The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
 // could not be written.
+// "logging, 17 frequencies", told at every request: the title shows how many are logged and
+// how fast.
+void show_progress(std::uint32_t logged) {
+    std::array<char, 40> text{};
+    const int n = std::snprintf(text.data(), text.size(), "logging, %u frequenc%s",
+                                static_cast<unsigned>(logged), logged == 1 ? "y" : "ies");
+    pc::progress({text.data(), static_cast<std::size_t>(n)}, logged);
+}
+
 void log_frequencies(std::FILE* datafile) {
     std::array<std::uint8_t, 5> previous_frequency{};
     Text output_string{};
+    std::uint32_t logged = 0;
     for (;;) {
+        show_progress(logged);
         const Outcome outcome = request_current_frequency();
         if (outcome == Outcome::cancelled) return;
         if (outcome != Outcome::good) {
@@ -72,6 +84,7 @@ void log_frequencies(std::FILE* datafile) {
             return;
         }
         pc::cprintf("%s\n\r", output_string.data());
+        ++logged;
     }
 }
 
@@ -86,6 +99,7 @@ std::int16_t log_data() {
     std::FILE* datafile = halvern::open_output_file();
     if (datafile == nullptr) return 0;
     log_frequencies(datafile);
+    pc::progress_done();
     if (pc::fclose(datafile) != 0) halvern::file_error();
     return 0;
 }

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Long work's progress in the terminal's title, read as tmux's #{pane_title}, while the 80x25
+# screen stays as it is: TRACEL20's download and logging, RIVDL_20's and MARDOCK's downloads.
+# At most a few updates a second; afterwards the title before (tmux keeps a title stack), or
+# the program's name where the terminal has no stack; none at all with HALVERN_TITLE=0 or on a
+# terminal without a title.
+# Usage: terminal_title.sh BIN_DIR
+source "$(dirname "$0")/lib.sh"
+needs tmux
+built TRACEL20 RIVDL_20 MARDOCK halvern-sim
+
+title() { t display -p '#{pane_title}'; }
+
+# The tool in a fresh pane whose title is "before"; ENV... is given to the tool.
+start_titled() { # tool env...
+  tool=$1
+  shift
+  new_pane "cd '$work' && env HALVERN_COM1='$work/line' TERM=tmux-256color env $* '$bin/$tool' 2>'$work/$tool.err'; sleep 60"
+  t select-pane -T before
+  past_title
+  find_tool_pid
+}
+
+expect_title() { # pattern seconds
+  local seen
+  for _ in $(seq $(( ${2:-5} * 40 ))); do
+    seen=$(title)
+    [[ $seen =~ $1 ]] && return 0
+    sleep 0.025
+  done
+  fail "the title never matched '$1' (it is '$seen')"
+}
+
+# Every distinct title over two seconds, sampled every 20 ms: all progress, never more than
+# four a second, the memory number growing; the screen shows none of it.
+watch_progress() { # pattern
+  local titles=() last="" now start=${EPOCHREALTIME/./} end
+  end=$((start + 2000000))
+  while (( ${EPOCHREALTIME/./} < end )); do
+    now=$(title)
+    if [ "$now" != "$last" ]; then
+      titles+=("$now")
+      last=$now
+    fi
+    sleep 0.02
+  done
+  local changes=$(( ${#titles[@]} - 1 )) ms=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
+  [ "$changes" -ge 2 ] || fail "the title changed only $changes times in $ms ms: ${titles[*]}"
+  (( changes * 1000 <= 4 * ms + 1000 )) || fail "the title changed $changes times in $ms ms"
+  local t0 previous=-1 n
+  for t0 in "${titles[@]}"; do
+    [[ $t0 =~ $1 ]] || fail "not a progress title: '$t0'"
+    n=$((10#${BASH_REMATCH[1]}))
+    [ "$n" -ge "$previous" ] || fail "the progress went back: ${titles[*]}"
+    previous=$n
+  done
+  pane | grep -qF "$tool:" && fail "the title's text is on the screen"
+  return 0
+}
+
+case=download
+serve tracelle --memories=3000
+start_titled TRACEL20
+[ "$(title)" = before ] || fail "the title changed before any work: $(title)"
+t send-keys 3
+expect_text "Are you sure?"
+t send-keys y
+expect_text "Downloading Frequency Data..."
+expect_title '^TRACEL20: memory [0-9]{4}, [0-9]+(\.[0-9])?/s$'
+watch_progress '^TRACEL20: memory ([0-9]{4}), [0-9]+(\.[0-9])?/s$'
+t send-keys Escape
+expect_text "MAIN MENU:"
+expect_title '^before$' 2
+
+case=logging
+t send-keys 4
+expect_title '^TRACEL20: logging, [0-9]+ frequenc(y|ies)(, [0-9.]+/s)?$'
+expect_title '^TRACEL20: logging, [1-9][0-9]* frequenc(y|ies), [0-9.]+/s$' 5
+t send-keys Escape
+expect_text "MAIN MENU:"
+expect_title '^before$' 2
+leave_tool 5
+
+case=rivdl_20
+serve rivelon --banks=100,0,0,0,0,0,0,0,0,0 --log-entries=20
+start_titled RIVDL_20
+t send-keys 3
+expect_text "Are you sure?"
+t send-keys y
+expect_title '^RIVDL_20: bank 0 memory 0[0-9]{2}, [0-9.]+/s$' 10
+watch_progress '^RIVDL_20: bank 0 memory 0([0-9]{2}), [0-9.]+/s$'
+expect_title '^RIVDL_20: log entry 000[0-9]{2}, [0-9.]+/s$' 20
+expect_text "Download complete!" 40
+expect_title '^before$' 2
+t send-keys Space
+leave_tool 4
+
+case=mardock
+serve mardock --memories=400
+start_titled MARDOCK
+t send-keys 5
+expect_text "Are you sure?"
+t send-keys y
+expect_title '^MARDOCK: memory [0-9]{4}, [0-9.]+/s$' 10
+expect_text "Download complete!" 60
+expect_title '^before$' 2
+t send-keys Space
+leave_tool 6
+
+# No title stack (TERM=screen outside tmux): the program's name afterwards.
+case=no_stack
+serve tracelle --memories=3000
+start_titled TRACEL20 -u TMUX TERM=screen
+t send-keys 3y
+expect_title '^TRACEL20: memory [0-9]{4}' 5
+t send-keys Escape
+expect_title '^TRACEL20$' 2
+
+# Turned off, and a terminal without a title: the title stays.
+for setting in "HALVERN_TITLE=0" "-u TMUX TERM=vt100"; do
+  case="untitled: $setting"
+  serve tracelle --memories=3000
+  start_titled TRACEL20 "$setting"
+  t send-keys 3y
+  expect_text "Downloading Frequency Data..."
+  sleep 1.5
+  [ "$(title)" = before ] || fail "the title became '$(title)'"
+  t send-keys Escape
+  expect_text "MAIN MENU:"
+  t kill-server
+done
+
+echo "terminal_title: all cases passed"
