@@ -107,6 +107,18 @@ expect_title '^before$' 2
 t send-keys Space
 leave_tool 6
 
+# Ended by Ctrl-C mid-download: the title from before all the same.
+case=interrupted
+serve tracelle --memories=3000
+start_titled TRACEL20
+t send-keys 3y
+expect_title '^TRACEL20: memory [0-9]{4}' 5
+t send-keys C-c
+for _ in $(seq 100); do kill -0 "$tool_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$tool_pid" 2>/dev/null && fail "TRACEL20 did not end at Ctrl-C"
+expect_title '^before$' 2
+t kill-server
+
 # No title stack (TERM=screen outside tmux): the program's name afterwards.
 case=no_stack
 serve tracelle --memories=3000
