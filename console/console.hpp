@@ -10,7 +10,9 @@
 //   screens, dialogs    display_dialog ... select_filename, confirm_download
 //   main()              start-up, main loop, exit, for the profile in use
 //   use_profile(p)      the profile (and its serial variant) the shell works from
-//   start(p)            the real program: use_profile, then main() in the terminal
+//   start(p, argc, argv)   the real program: an option is answered (command_line.hpp)
+//                       without touching the terminal; else use_profile, then main() in
+//                       the terminal
 #pragma once
 
 #include <array>
@@ -66,6 +68,6 @@ std::int16_t confirm_download();
 
 std::int16_t main();
 void use_profile(const Profile& p);
-int start(const Profile& p);
+int start(const Profile& p, int argc, char** argv);
 
 }  // namespace halvern

@@ -54,6 +54,9 @@ struct Defaults {
 };
 
 struct Profile {
+    // Outside the screens: the program's name and what it does (--help, --version).
+    std::string_view program;  // "TRACEL20"
+    std::string_view purpose;  // one sentence
     // Title box.
     std::string_view product;                  // row 4, centred
     std::span<const Text> title_lines;         // description and version lines

@@ -1,4 +1,5 @@
 // The program: start-up, the main loop, the exit; and how a tool starts it in the terminal.
+#include "console/command_line.hpp"
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
@@ -44,7 +45,8 @@ std::int16_t main() {
     return 0;
 }
 
-int start(const Profile& p) {
+int start(const Profile& p, int argc, char** argv) {
+    if (const int answered = answer_command_line(p, argc, argv); answered >= 0) return answered;
     use_profile(p);
     return pc::run_in_terminal(main);
 }

@@ -2,21 +2,54 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
+
+#include "platform/message_text.hpp"
 
 namespace pc {
 namespace {
 
-std::vector<std::string>& reports() {
-    static std::vector<std::string> kept;
+struct Report {
+    std::string source;
+    std::string line;
+};
+
+std::vector<Report>& reports() {
+    static std::vector<Report> kept;
     return kept;
+}
+
+void keep(std::string source, std::string line) {
+    for (auto& kept : reports()) {
+        if (kept.source == source) {
+            kept.line = std::move(line);
+            return;
+        }
+    }
+    reports().push_back({std::move(source), std::move(line)});
 }
 
 constexpr int max_steps = 8;
 void (*steps[max_steps])() = {};
 int step_count = 0;
+
+struct DueStep {
+    void (*step)() = nullptr;
+    std::int64_t at = 0;
+};
+constexpr int max_due_steps = 4;
+std::array<DueStep, max_due_steps> due_steps{};
+
+std::int64_t monotonic_now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 volatile std::sig_atomic_t pending = 0;
 
@@ -27,14 +60,30 @@ extern "C" void mark_pending(int signal_number) {
 }  // namespace
 
 void report_at_exit(std::string text) {
-    for (const auto& kept : reports()) {
-        if (kept == text) return;  // a reason is told once
-    }
-    reports().push_back(std::move(text));
+    keep(text, text);
+}
+
+void report_at_exit(std::string source, std::string reason) {
+    std::string line = source + ": " + reason;
+    keep(std::move(source), std::move(line));
+}
+
+void clear_exit_report(const std::string& source) {
+    std::erase_if(reports(), [&](const Report& r) { return r.source == source; });
 }
 
 std::vector<std::string> take_exit_reports() {
-    return std::exchange(reports(), {});
+    std::vector<std::string> lines;
+    for (auto& r : std::exchange(reports(), {})) lines.push_back(std::move(r.line));
+    return lines;
+}
+
+void write_exit_reports() {
+    const bool utf8 = locale_is_utf8();
+    for (const auto& text : take_exit_reports()) {
+        const std::string line = text_for_locale(text, utf8) + "\n";
+        [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    }
 }
 
 void at_shutdown(void (*step)()) {
@@ -46,6 +95,34 @@ void at_shutdown(void (*step)()) {
 
 void run_shutdown() {
     while (step_count > 0) steps[--step_count]();
+}
+
+void run_when_due(void (*step)(), std::int64_t at) {
+    DueStep* free_slot = nullptr;
+    for (auto& due : due_steps) {
+        if (due.step == step) {
+            due.at = at;
+            return;
+        }
+        if (due.step == nullptr && free_slot == nullptr) free_slot = &due;
+    }
+    if (free_slot != nullptr) *free_slot = {step, at};
+}
+
+int run_due_steps() {
+    const std::int64_t now = monotonic_now();
+    std::int64_t next = -1;
+    for (auto& due : due_steps) {
+        if (due.step == nullptr) continue;
+        if (due.at <= now) {
+            std::exchange(due, {}).step();  // the step may ask to run again
+            continue;
+        }
+        if (next < 0 || due.at < next) next = due.at;
+    }
+    if (next < 0) return -1;
+    constexpr std::int64_t nanos_per_ms = 1'000'000;
+    return static_cast<int>((next - now + nanos_per_ms - 1) / nanos_per_ms);
 }
 
 void install_signal_handlers() {
@@ -69,10 +146,7 @@ void safe_point() {
     const int s = pending;
     if (s == 0) return;
     run_shutdown();
-    for (const auto& text : take_exit_reports()) {
-        const std::string line = text + "\n";
-        [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
-    }
+    write_exit_reports();
     std::_Exit(128 + s);
 }
 

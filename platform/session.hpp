@@ -2,7 +2,13 @@
 //
 // Interface summary:
 //   report_at_exit(text)     a line for stderr, written once the screen has been restored
-//   take_exit_reports()      the lines kept so far (the terminal writes them at exit)
+//                            (told once, however often it is given)
+//   report_at_exit(source, reason)   what is wrong with `source` (a port) as it stands: a
+//                            later call replaces it, so the exit tells "source: reason" as it
+//                            is then; clear_exit_report(source) withdraws it (the port works)
+//   take_exit_reports()      the lines kept so far, in the order their sources first came
+//   write_exit_reports()     takes them and writes them to stderr, plain ASCII unless the
+//                            locale's character set is UTF-8
 //   at_shutdown(fn)          a step of the orderly end (close output files, restore the screen);
 //                            steps run in reverse order of registration
 //   install_signal_handlers  SIGINT, SIGTERM and SIGHUP only mark the signal as pending
@@ -10,20 +16,31 @@
 //                            pending, runs the shutdown steps, writes the reports and ends the
 //                            process with 128 + the signal number. Records are written whole
 //                            between safe points, so no file ends in a partial line.
+//   run_when_due(step, at)   a step to run once the monotonic clock reaches `at` (ns), by
+//                            whatever wait is under way then; given again, its time moves
+//   run_due_steps()          runs the steps whose time has come; returns the milliseconds to
+//                            the next one, -1 when none is left (waits block no longer)
 //   signal_pending()         the pending signal number, 0 when none
 //   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pc {
 
 void report_at_exit(std::string text);
+void report_at_exit(std::string source, std::string reason);
+void clear_exit_report(const std::string& source);
 std::vector<std::string> take_exit_reports();
+void write_exit_reports();
 
 void at_shutdown(void (*step)());
 void run_shutdown();
+
+void run_when_due(void (*step)(), std::int64_t at);
+int run_due_steps();
 
 void install_signal_handlers();
 int signal_pending();

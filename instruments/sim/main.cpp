@@ -8,12 +8,13 @@
 #include "instruments/sim/config.hpp"
 #include "instruments/sim/server.hpp"
 #include "instruments/sim/wire_log.hpp"
+#include "package_version.hpp"
 
 namespace {
 
 void print_usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: halvern-sim INSTRUMENT [options]\n"
+                 "usage: halvern-sim INSTRUMENT [options], halvern-sim --help | --version\n"
                  "Serves a simulated HALVERN instrument on a pseudo-terminal and prints the\n"
                  "line's path. Runs until SIGTERM, SIGINT or SIGHUP.\n"
                  "INSTRUMENT: tracelle, rivelon, mardock or kestrine\n\n"
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
         print_usage(stdout);
         return 0;
     }
+    if (args[0] == "--version") {
+        std::printf("halvern-sim (%.*s) %.*s\n", static_cast<int>(halvern::package_name.size()),
+                    halvern::package_name.data(), static_cast<int>(halvern::package_version.size()),
+                    halvern::package_version.data());
+        return 0;
+    }
+    if (args[0].starts_with('-')) return fail("unknown option " + args[0]);
     const sim::Served* served = sim::find_served(args[0]);
     if (!served) return fail("unknown instrument \"" + args[0] + "\"");
     sim::Options options({args.begin() + 1, args.end()});

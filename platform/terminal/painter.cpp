@@ -83,11 +83,23 @@ void Painter::set_cursor(Cursor cursor) {
     cursor_visibility_ = visibility;
 }
 
-// Without 16 colours a bright foreground is its base colour in bold; without colours at all,
-// bold and reverse keep the screen readable.
+// Without 16 colours a bright foreground is its base colour in bold. Without colours at all,
+// the regions keep apart by reverse video: the dark backgrounds (black, and the blue of the
+// menu area and title screen) stay normal, the others (the red of the header, the status
+// panels and the dialog box) are reversed, so a dialog stands out from the menu and its black
+// title label from the box. Bright text is bold, and white, the prompt line's, underlined too.
 int Painter::bold_of(std::uint8_t attribute) const {
-    const bool bright = (attribute & 0x08) != 0;
-    if (!colours_) return (bright ? A_BOLD : 0) | ((attribute & 0x70) != 0 ? A_REVERSE : 0);
+    const int foreground = attribute & 0x0F;
+    const bool bright = (foreground & 0x08) != 0;
+    if (!colours_) {
+        constexpr int black = 0;
+        constexpr int blue = 1;
+        constexpr int white = 15;
+        const int background = (attribute >> 4) & 0x07;
+        const bool dark = background == black || background == blue;
+        return (bright ? A_BOLD : 0) | (foreground == white ? A_UNDERLINE : 0) |
+               (dark ? 0 : A_REVERSE);
+    }
     return !sixteen_ && bright ? A_BOLD : 0;
 }
 

@@ -13,6 +13,9 @@
 #include "platform/terminal/terminal.hpp"
 #include "platform/terminal/terminal_frontend.hpp"
 
+// Last: terminfo's header defines macros (lines, columns) that other headers' names would meet.
+#include <term.h>
+
 namespace pc {
 namespace {
 
@@ -38,8 +41,20 @@ const char* program_name() {
     return program_invocation_short_name;
 }
 
+// A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show nothing
+// of the screens while the keys went on working blind.
+bool addresses_cursor() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+    const char* cup = tigetstr("cup");
+    const bool addressed = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    return addressed;
+}
+
 bool start_curses() {
     std::setlocale(LC_CTYPE, "");  // the glyphs are written in the terminal's own encoding
+    if (!addresses_cursor()) return false;
     terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) return false;
     raw();
@@ -53,10 +68,6 @@ bool start_curses() {
     return true;
 }
 
-void write_exit_reports() {
-    for (const auto& line : take_exit_reports()) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 }  // namespace
 
 int run_in_terminal(std::int16_t (*program)()) {
@@ -68,8 +79,11 @@ int run_in_terminal(std::int16_t (*program)()) {
     // Before ncurses starts, so that it leaves these signals to us.
     install_signal_handlers();
     if (!start_curses()) {
-        std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", program_name(),
-                     std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
+        std::fprintf(
+            stderr,
+            "%s: cannot use this terminal (TERM=%s): a full-screen terminal that can place the "
+            "cursor is needed\n",
+            program_name(), std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
         return 1;
     }
     front.emplace();

@@ -64,7 +64,7 @@ int TerminalFrontend::next_key() {
         safe_point();
         show();
         if (!keys_.empty()) break;
-        wait_for_keys(-1);
+        wait_for_keys(run_due_steps());
     }
     const int code = keys_.front();
     keys_.pop_front();
@@ -93,7 +93,8 @@ void TerminalFrontend::sleep(unsigned milliseconds) {
         safe_point();
         const std::int64_t left = end - precise_ms();
         if (left <= 0) return;
-        wait_for_keys(static_cast<int>(left));
+        const int due = run_due_steps();
+        wait_for_keys(due >= 0 && due < left ? due : static_cast<int>(left));
     }
 }
 

@@ -14,7 +14,7 @@
 // - The device is held for exclusive use while open; one that another program holds cannot be
 //   opened ("in use by another program") and is left exactly as it is.
 // - A device that cannot be opened behaves like a port with no instrument; the reason is kept
-//   for stderr at exit, once per distinct reason.
+//   for stderr at exit as it stands then (none once the device opens).
 // - No system call per status read; when the program must wait, it blocks in poll() on the
 //   line and the keyboard together.
 // - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as

@@ -1,6 +1,8 @@
 #include "platform/uart/tty_line.hpp"
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +17,20 @@ namespace {
 constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
 constexpr std::size_t read_chunk = 4096;
 
+// Whether the device belongs to the dialout group, as serial ports do (a pseudo-terminal's
+// link does not: there the group would be no help).
+bool dialout_device(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const group* owner = ::getgrgid(info.st_gid);
+    return owner != nullptr && std::strcmp(owner->gr_name, "dialout") == 0;
+}
+
 // What a person can do about it, where that is known.
-std::string open_failure(int error) {
-    if (error == EACCES) return "Permission denied — is the user in the dialout group?";
+std::string open_failure(int error, const std::string& path) {
+    if (error == EACCES && dialout_device(path)) {
+        return "Permission denied — is the user in the dialout group?";
+    }
     if (error == ENOTTY) return "not a serial device";
     if (error == EBUSY) return "in use by another program";
     return std::strerror(error);
@@ -36,12 +49,15 @@ bool TtyLine::ensure_open(Nanoseconds at) {
     if (fd_ >= 0) return true;
     if (failed_at_ && at - *failed_at_ < open_retry) return false;
     fd_ = tty_open(path_.c_str());
+    const int error = errno;
+    // What is told at exit is the port's state then: the last open's reason, none once it works.
+    const std::string source = name_.empty() ? path_ : name_ + " (" + path_ + ")";
     if (fd_ < 0) {
-        const std::string reason = open_failure(errno);
         failed_at_ = at;
-        report_at_exit((name_.empty() ? path_ : name_ + " (" + path_ + ")") + ": " + reason);
+        report_at_exit(source, open_failure(error, path_));
         return false;
     }
+    clear_exit_report(source);
     failed_at_.reset();
     ++opens_;
     tty_ask_low_latency(fd_);

@@ -6,7 +6,8 @@
 //                                device cannot be opened
 //   ensure_open(at)              opens the device raw when it is closed; a failed open is tried
 //                                again 100 ms later at the earliest; the reason goes to stderr
-//                                at exit (report_at_exit), once per distinct reason
+//                                at exit (report_at_exit) as it stands then: a later failure
+//                                replaces it, an open that works withdraws it
 //   configure(params, at), set_modem_lines(dtr, rts, at)
 //                                kept for every later open, applied now when open
 //   pull(into)                   one read of whatever the tty holds; the number of bytes

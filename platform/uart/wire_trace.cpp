@@ -15,6 +15,9 @@ namespace {
 constexpr std::int64_t nanos_per_second = 1'000'000'000;
 constexpr int reads_per_idle_look = 256;  // status reads between two looks at the clock
 constexpr std::size_t file_buffer = 1 << 16;
+constexpr std::int64_t due_margin = 1'000'000;  // past the pause, so the look finds it over
+
+void look_at_trace();
 
 std::int64_t monotonic_now() {
     timespec t{};
@@ -53,16 +56,23 @@ class TracedLine final : public LineBackend {
     std::uint8_t receive() override {
         const std::uint64_t before = line_.bytes_taken();
         const std::uint8_t value = line_.receive();
-        if (line_.bytes_taken() != before) trace_->byte(com_, Direction::received, value);
+        if (line_.bytes_taken() != before) traced(Direction::received, value);
         return value;
     }
     void transmit(std::uint8_t byte) override {
-        trace_->byte(com_, Direction::sent, byte);
+        traced(Direction::sent, byte);
         line_.transmit(byte);
     }
     std::uint64_t bytes_taken() const override { return line_.bytes_taken(); }
 
   private:
+    // A program that stops polling (its reply is in, it waits for a key) still sees the burst
+    // written once its pause is over: the waits run the look that the status reads would.
+    void traced(Direction direction, std::uint8_t value) {
+        trace_->byte(com_, direction, value);
+        run_when_due(look_at_trace, monotonic_now() + trace_->gap(com_) + due_margin);
+    }
+
     LineBackend& line_;
     std::shared_ptr<WireTrace> trace_;  // the file stays open while a port still writes to it
     int com_;
@@ -79,6 +89,10 @@ struct Shared {
 Shared& shared() {
     static Shared state;
     return state;
+}
+
+void look_at_trace() {
+    if (shared().trace) shared().trace->idle();
 }
 
 void end_open_line() {

@@ -17,7 +17,9 @@
 // The file is opened for appending; each run starts with a line naming the program and the
 // date. Then one line per burst: consecutive bytes in one direction on one port, without a
 // pause of more than two byte times (at least burst_gap). A direction change, a pause or
-// max_line_bytes bytes end a line. Each line is written and flushed as it ends, so a program
+// max_line_bytes bytes end a line. Each line is written and flushed as it ends (the pause is
+// noticed by the status reads, or by the waits for a key or a delay when the program stops
+// polling), so the last reply stands in the file while the program waits, and a program
 // that is killed leaves whole lines. The time is that of the line's first byte, in seconds
 // since the trace opened, to the millisecond:
 //
@@ -65,8 +67,10 @@ class WireTrace {
     void idle();
     void end_line();
 
-  private:
+    // The pause that ends a burst on port `com`: two byte times, at least burst_gap.
     std::int64_t gap(int com) const;
+
+  private:
     void write(const std::string& text);
 
     std::FILE* file_;

@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "tools/KESTRINE/profile.hpp"
 
-int main() {
-    return halvern::start(kestrine::profile);
+int main(int argc, char** argv) {
+    return halvern::start(kestrine::profile, argc, argv);
 }

@@ -54,6 +54,8 @@ constexpr halvern::Variant variant{
 };
 
 constexpr halvern::Profile profile{
+    .program = "KESTRINE",
+    .purpose = "Sets a receiver's mode and frequency through a Kestrine CI-V interface board.",
     .product = "Kestrine(tm)",
     .title_lines = title_lines,
     .notice = notice,

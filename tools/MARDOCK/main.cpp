@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "tools/MARDOCK/profile.hpp"
 
-int main() {
-    return halvern::start(mardock::profile);
+int main(int argc, char** argv) {
+    return halvern::start(mardock::profile, argc, argv);
 }

@@ -55,6 +55,8 @@ constexpr halvern::Variant variant{
 };
 
 constexpr halvern::Profile profile{
+    .program = "MARDOCK",
+    .purpose = "Downloads a Mardock frequency data unit's memories.",
     .product = "Mardock(tm)",
     .title_lines = title_lines,
     .notice = notice,

@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "tools/RIVDL_20/profile.hpp"
 
-int main() {
-    return halvern::start(rivdl_20::profile);
+int main(int argc, char** argv) {
+    return halvern::start(rivdl_20::profile, argc, argv);
 }

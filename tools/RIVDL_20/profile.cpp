@@ -52,6 +52,8 @@ constexpr halvern::Variant variant{
 };
 
 constexpr halvern::Profile profile{
+    .program = "RIVDL_20",
+    .purpose = "Downloads a Rivelon memory sweeper's memory banks and log.",
     .product = "Rivelon(tm)",
     .title_lines = title_lines,
     .notice = notice,

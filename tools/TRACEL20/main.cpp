@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 #include "tools/TRACEL20/profile.hpp"
 
-int main() {
-    return halvern::start(tracel20::profile);
+int main(int argc, char** argv) {
+    return halvern::start(tracel20::profile, argc, argv);
 }
