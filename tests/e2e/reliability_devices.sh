@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Serial devices that cannot be opened: missing, a directory, not allowed to the user (the
-# program run as nobody against a pseudo-terminal that belongs to root). The program runs as
+# program run as nobody against a pseudo-terminal that belongs to root, and against a device
+# of the dialout group, where the reason adds the hint). The program runs as
 # with no instrument there: its exchanges time out and end in COMMUNICATION ERROR, it goes on
 # to its exit, and once the terminal is restored the reason stands on stderr, once.
 # Usage: reliability_devices.sh BIN_DIR
@@ -65,7 +66,10 @@ expect_text "MAIN MENU:"
 status_row | grep -qF "NFM" || fail "the old mode is not back after the failure"
 expect_reason_at_exit 6 "COM1 ($work/serial): Is a directory"
 
+# Permission denied: the dialout hint only for a device of the dialout group, as serial ports
+# are (a pseudo-terminal's link is not one); the hint's dash in plain ASCII outside UTF-8.
 case="permission denied"
+as_nobody=
 if [ "$(id -u)" != 0 ]; then
   # As an ordinary user a device without permissions is enough.
   : >"$work/ttyS9"
@@ -73,6 +77,7 @@ if [ "$(id -u)" != 0 ]; then
   start_in_shell TRACEL20 "$work/ttyS9"
 elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   # Root opens anything: the program runs as nobody against a pseudo-terminal of root's.
+  as_nobody="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
   "$bin/halvern-sim" tracelle --link="$work/ttyS9" >/dev/null 2>"$work/sim.err" &
   sim_pid=$!
   for _ in $(seq 100); do [ -e "$work/ttyS9" ] && break; sleep 0.05; done
@@ -81,15 +86,33 @@ elif command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
   # The build may lie in a directory only root can enter: nobody runs a copy from $work.
   cp "$bin/TRACEL20" "$work/TRACEL20"
   chmod 755 "$work/TRACEL20"
-  start_in_shell "$work/TRACEL20" "$work/ttyS9" \
-    "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+  start_in_shell "$work/TRACEL20" "$work/ttyS9" "$as_nobody env LANG=C.UTF-8"
 else
   echo "skipped: $case (root opens any device, and setpriv or the user nobody is missing)"
   case=
 fi
 if [ -n "$case" ]; then
   expect_download_fails
-  expect_reason_at_exit 5 "COM1 ($work/ttyS9): Permission denied — is the user in the dialout group?"
+  expect_reason_at_exit 5 "COM1 ($work/ttyS9): Permission denied"
+  pane | grep -qF "dialout" && fail "the dialout hint for a device outside the dialout group"
+fi
+
+if [ -n "$as_nobody" ] && getent group dialout >/dev/null; then
+  # A file of the dialout group that nobody may not open stands for a serial port: the open
+  # fails on its permissions before any device would be reached.
+  : >"$work/ttyS8"
+  chgrp dialout "$work/ttyS8"
+  chmod 660 "$work/ttyS8"
+  for locale in C.UTF-8 C; do
+    case="a dialout device, LANG=$locale"
+    dash="—"
+    [ "$locale" = C ] && dash="-"
+    start_in_shell "$work/TRACEL20" "$work/ttyS8" "$as_nobody env LANG=$locale"
+    expect_download_fails
+    expect_reason_at_exit 5 "COM1 ($work/ttyS8): Permission denied $dash is the user in the dialout group?"
+  done
+else
+  echo "skipped: a dialout device (needs root, setpriv, the user nobody and the dialout group)"
 fi
 
 echo "reliability_devices: all cases passed"

@@ -2,11 +2,13 @@
 // in-process line and on a pseudo-terminal; a file that cannot be opened; no trace when unset.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/session.hpp"
@@ -136,6 +138,33 @@ TEST(TracedPorts, ARequestAndItsReplyOnTheInProcessLineAreOneLineEach) {
     }
     EXPECT_EQ(untimed_lines(read_text(trace)).back(), " COM1 > FE  |.|")
         << "the open line is written when the ports are closed";
+}
+
+// The program has its reply and stops polling: it waits for a key, as at a dialog. The reply
+// is in the file once its pause is over, not only when the next exchange begins.
+TEST(TracedPorts, AReplyIsWrittenOnceItsPauseIsOverWhileTheProgramWaitsForAKey) {
+    using Clock = std::chrono::steady_clock;
+    TempDir dir;
+    const auto trace = dir / "trace.txt";
+    TraceEnvironment env(trace.c_str());
+    pc::use_trace_clock(nullptr);  // real time: the pause must really pass
+    Answerer peer;
+    pc::PeerBackend line(peer);
+    pc::attach_line(1, &line);
+    program_port(com1, 12);
+    send(request);
+    ASSERT_EQ(receive(reply.size()), reply);
+    const auto reply_end = Clock::now();
+    // What the terminal's key wait does: block until the next due step, run it, block again.
+    for (int due = pc::run_due_steps(); due >= 0; due = pc::run_due_steps()) {
+        EXPECT_LE(due, 20) << "the wait would block past the pause";
+        std::this_thread::sleep_for(std::chrono::milliseconds(due));
+    }
+    const auto waited = Clock::now() - reply_end;
+    EXPECT_NE(read_text(trace).find(" COM1 < FE FE E0 9E 7F 09 54 52 4C FD  |......TRL.|\n"),
+              std::string::npos)
+        << read_text(trace);
+    EXPECT_LT(waited, std::chrono::milliseconds(50));
 }
 
 TEST(TracedPorts, OnAnEchoingBusEachDirectionChangeStartsALine) {

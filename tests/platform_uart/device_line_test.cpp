@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "com_fixture.hpp"
@@ -237,6 +239,37 @@ TEST(DeviceLine, ADeviceThatCannotBeOpenedIsAPortWithNoInstrument) {
     }
     pc::reset_uarts();
     ::unsetenv("HALVERN_COM1");
+}
+
+// The reason told at exit is the port's as it stands then: a device whose reason changed
+// leaves only the newest, and one that could not be opened and then could (an adapter
+// plugged in later) leaves none.
+TEST(DeviceLine, TheReasonAtExitIsThePortsStateAtExit) {
+    TempDir dir;
+    const auto link = dir / "ttyUSB0";
+    const std::string source = "COM1 (" + link.string() + ")";
+    pc::DeviceBackend line(link.string(), "COM1");
+    // Polls for a while of real time: long enough for the device to be tried again.
+    const auto poll_for = [&line](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end && !line.is_open()) line.line_status();
+    };
+    constexpr std::chrono::milliseconds retried{300};
+    pc::take_exit_reports();
+    line.configure({9600, 8, 'N', 1});  // no such file
+    std::filesystem::create_directory(link);
+    poll_for(retried);
+    EXPECT_EQ(pc::take_exit_reports(), std::vector<std::string>{source + ": Is a directory"});
+
+    poll_for(retried);  // still a directory: told again
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(pty.slave(), link);  // plugged in
+    poll_for(retried);
+    ASSERT_TRUE(line.is_open());
+    EXPECT_EQ(pc::take_exit_reports(), std::vector<std::string>{})
+        << "a port that works has nothing to tell";
 }
 
 // Whether another program opening `path` finds it in exclusive mode (root opens it anyway,
