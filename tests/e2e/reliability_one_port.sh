@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two programs on one port, as when a second TRACEL20 (or a terminal program) is started on the
 # instrument's line: the first keeps its line and logs on undisturbed; the second finds the port
-# taken, behaves as with nothing attached (COMMUNICATION ERROR) and says why at exit; once the
-# first has ended, the second's next download takes the line and completes. halvern-sim serves
+# taken and behaves as with nothing attached (COMMUNICATION ERROR); a third that ends meanwhile
+# says why at exit; once the first has ended, the second's next download takes the line and
+# completes, and the second has nothing to tell at exit. halvern-sim serves
 # on behind the locked line. Run as root, the lock keeps the second out (root may open a tty in
 # exclusive mode); run as nobody, the tty's exclusive mode does.
 # Usage: reliability_one_port.sh BIN_DIR
@@ -45,6 +46,14 @@ one_case() { # the second TRACEL20: command prefix, program
   t send-keys Space
   expect_text "MAIN MENU:"
   [ -e "$work/second/FREQ.DAT" ] && fail "the second program made a file from the first's line"
+  # A third one that gives up while the first still holds the line says why at exit.
+  start_named third "$1" "$2"
+  t send-keys 3 y
+  expect_text "COMMUNICATION ERROR" 15
+  t send-keys Space
+  leave_named 5
+  [ "$(cat "$work/third/err")" = "COM1 ($work/line): in use by another program" ] ||
+    fail "the third program's stderr: $(cat "$work/third/err")"
 
   sock=$first_sock
   pane | grep -qF "COMMUNICATION ERROR" && fail "the first program lost its line to the second"
@@ -64,9 +73,9 @@ one_case() { # the second TRACEL20: command prefix, program
   t send-keys Space
   [ "$(lines "$work/second/FREQ.DAT")" -eq 20 ] || fail "the second download is not whole"
   leave_named 5
-  [ "$(cat "$work/second/err")" = "COM1 ($work/line): in use by another program" ] ||
-    fail "the second program's stderr: $(cat "$work/second/err")"
-  rm -rf "$work/first" "$work/second"
+  # It had the line at the end: nothing to tell at exit.
+  [ -s "$work/second/err" ] && fail "the second program's stderr: $(cat "$work/second/err")"
+  rm -rf "$work/first" "$work/second" "$work/third"
 }
 
 case="two programs as root"

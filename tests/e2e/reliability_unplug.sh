@@ -3,7 +3,8 @@
 # halvern-sim (which closes its end of the pseudo-terminal and removes the link; SIGUSR2 makes a
 # new line and moves the link to it). COMMUNICATION ERROR follows once the attempts have timed
 # out, the file is closed and holds whole records only, and the same tool run, without a
-# restart, downloads (logs, configures) again once the line is back.
+# restart, downloads (logs, configures) again once the line is back. What stderr tells at exit
+# is the port's state then: nothing once it works again, the reason while it is unplugged.
 # Usage: reliability_unplug.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
@@ -62,8 +63,9 @@ cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$wor
   fail "after the replug FREQ.DAT is not the $first records and the whole table"
 expect_same_run_file_closed FREQ.DAT
 leave_tool 5
-grep -qF "COM1 ($work/line)" "$work/TRACEL20.err" ||
-  fail "the missing line is not reported on stderr: $(cat "$work/TRACEL20.err")"
+# The reason at exit is the port's as it stands: it works again, so there is none.
+grep -qF "COM1 ($work/line)" "$work/TRACEL20.err" &&
+  fail "a line that works again is reported at exit: $(cat "$work/TRACEL20.err")"
 rm -f "$work/FREQ.DAT"
 
 # --- TRACEL20's live logging: unplugged while it polls. ---
@@ -114,7 +116,16 @@ whole_lines "$work/MEMORY.TXT" \
 # What came through before the unplug is the same as the same memories downloaded in full.
 cmp -s <(head -"$first" "$work/MEMORY.TXT") <(tail -30 "$work/MEMORY.TXT" | head -"$first") ||
   fail "the lines before the unplug differ from the full download"
+# Unplugged again at the end: the exit tells why the port does not work now.
+unplug
+for _ in $(seq 100); do [ -e "$work/line" ] || break; sleep 0.05; done
+t send-keys 3 y
+expect_communication_error RIVDL_20 30
+t send-keys Space
+expect_text "MAIN MENU:"
 leave_tool 4
+[ "$(cat "$work/RIVDL_20.err")" = "COM1 ($work/line): No such file or directory" ] ||
+  fail "the missing line is not reported on stderr as it stands: $(cat "$work/RIVDL_20.err")"
 
 # --- MARDOCK: the same. ---
 serve mardock --memories=150

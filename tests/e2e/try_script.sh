@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# README's first command as a person types it, in lower case: ./try builds what it needs with
+# its progress on show (into build/, the default preset), runs the tool against its simulated
+# instrument, and at the end shows the simulator's last messages and leaves nothing in the
+# temporary directory. A tool it does not know gets the usage and status 2.
+# Usage: try_script.sh BIN_DIR (./try builds its own programs; BIN_DIR is not used)
+source "$(dirname "$0")/lib.sh"
+needs tmux cmake ninja
+src=$(cd "$here/../.." && pwd) || exit 1
+mkdir -p "$work/tmp" "$work/run"
+
+"$src/try" FOO >"$work/out" 2>&1
+status=$?
+[ "$status" = 2 ] || fail "./try FOO: status $status, wanted 2"
+grep -qF "usage: ./try TOOL" "$work/out" || fail "./try FOO: no usage: $(cat "$work/out")"
+
+new_pane "cd '$work/run' && TMPDIR='$work/tmp' JOBS=${JOBS:-2} nice -n 10 '$src/try' kestrine; echo \"rc=\$?\"; sleep 60"
+expect_text "./try: building KESTRINE"
+expect_text "CI-V Interface Test Software" 300
+ls "$work/tmp" | grep -q '^halvern-try-' || fail "no scratch folder while the tool runs"
+t send-keys x
+expect_text "MAIN MENU:"
+t send-keys 4 3
+expect_text "WFM"
+t send-keys 6
+expect_text "EXIT TO DOS"
+t send-keys y
+expect_text "rc=0"
+pane -S -50 | grep -qE '^\[[0-9]+/[0-9]+\] ' || fail "no build progress was shown"
+pane -S -50 | grep -qF "receiver: WFM" || fail "the simulator's messages were not shown"
+[ -z "$(ls -A "$work/tmp")" ] || fail "./try left $(ls -A "$work/tmp") in the temporary directory"
+echo "try_script: all cases passed"
