@@ -64,6 +64,7 @@ struct NetworkLink::State {
 void NetworkLink::State::connected() {
     open = true;
     ++connections;
+    clear_exit_report(label);  // the exit tells what is wrong then: nothing while it connects
     failed_at.reset();
     last_noted_failure.clear();
     decoder = {};
@@ -92,7 +93,7 @@ void NetworkLink::State::lost(const std::string& reason) {
 void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
     failed_at = at;
     tcp.close();
-    report_at_exit(label + ": " + reason);
+    report_at_exit(label, reason);
     if (reason != last_noted_failure) trace_note(com, "cannot connect: " + reason);
     last_noted_failure = reason;
 }
@@ -154,7 +155,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
     State& s = *state_;
     if (s.open) return true;
     if (!s.address.error.empty()) {
-        report_at_exit(s.label + ": " + s.address.error);
+        report_at_exit(s.label, s.address.error);
         return false;
     }
     if (s.failed_at && at - *s.failed_at < retry_interval) return false;
