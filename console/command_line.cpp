@@ -13,9 +13,11 @@ constexpr int usage_error = 2;
 // What the programs read from their environment, for --help.
 constexpr std::string_view environment =
     "Environment:\n"
-    "  HALVERN_COM1 ... HALVERN_COM4  the device of COM1 to COM4\n"
-    "                                 (default /dev/ttyS0 ... /dev/ttyS3)\n"
-    "  HALVERN_TRACE                  a file that receives every byte sent and received\n";
+    "  HALVERN_COM1 ... HALVERN_COM4  the device of COM1 to COM4 (default /dev/ttyS0 ...\n"
+    "                                 /dev/ttyS3), or a serial server: rfc2217://HOST:PORT,\n"
+    "                                 socket://HOST:PORT\n"
+    "  HALVERN_TRACE                  a file that receives every byte sent and received\n"
+    "  HALVERN_TITLE                  0: no progress in the terminal's title\n";
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
