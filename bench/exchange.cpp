@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/settings.hpp"
 #include "instruments/kestrine.hpp"
 #include "instruments/mardock.hpp"
 #include "instruments/mardock_table.hpp"
@@ -20,6 +19,7 @@
 #include "platform/uart/peer_backend.hpp"
 #include "platform/uart/uart.hpp"
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 #include "tools/KESTRINE/profile.hpp"
 #include "tools/MARDOCK/profile.hpp"
 #include "tools/RIVDL_20/profile.hpp"

@@ -2,9 +2,9 @@
 // their dialogs, and the program's start, main loop and exit.
 //
 // Interface summary:
-//   settings            base, rate, address, filename, mode and the frequency digits
-//                       (settings.hpp), set to the profile's defaults by set_defaults(), which
-//                       main() calls first
+//   set_defaults()      base, rate, address, filename, mode and the frequency digits
+//                       (settings/settings.hpp) to the profile's defaults; main() calls it
+//                       first
 //   drawing helpers     write_at, write_text, write_title, write_prompt, centred_column,
 //                       column_of
 //   screens, dialogs    display_dialog ... select_filename, confirm_download
@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "console/profile.hpp"
-#include "console/settings.hpp"
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 
@@ -68,6 +68,7 @@ std::int16_t confirm_download();
 
 std::int16_t main();
 void use_profile(const Profile& p);
+void set_defaults();
 int start(const Profile& p, int argc, char** argv);
 
 }  // namespace halvern

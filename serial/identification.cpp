@@ -1,6 +1,6 @@
 #include "serial/identification.hpp"
 
-#include "console/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 

@@ -1,9 +1,9 @@
 // Programs the UART at `base`: the variant's data rate, 8 data bits, no parity, 1 stop bit,
 // no interrupts, modem lines low. The order of the register writes is the chip's protocol.
-#include "console/settings.hpp"
 #include "platform/uart/uart.hpp"
 #include "serial/rate_divisors.hpp"
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 

@@ -1,8 +1,8 @@
 // Position-by-position checks of `response` against an expected layout.
 #include <array>
 
-#include "console/settings.hpp"
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 

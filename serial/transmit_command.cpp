@@ -1,10 +1,10 @@
 // One attempt at an exchange: `command` out, the reply into `response`, every byte under the
 // variant's poll limit.
-#include "console/settings.hpp"
 #include "platform/console/console.hpp"
 #include "platform/uart/line.hpp"
 #include "platform/uart/uart.hpp"
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 

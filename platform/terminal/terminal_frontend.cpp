@@ -7,10 +7,10 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/console/keys.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/session.hpp"
 #include "platform/terminal/curses.hpp"
+#include "platform/terminal/key_decoding.hpp"
 
 namespace pc {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/settings.hpp"
+#include "settings/settings.hpp"
 #include "tests/fuzz/replay.hpp"
 #include "tests/fuzz/reply_run.hpp"
 #include "tools/KESTRINE/profile.hpp"

@@ -15,8 +15,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/settings.hpp"
 #include "platform/console/screen.hpp"
+#include "settings/settings.hpp"
 #include "tests/fuzz/verdict.hpp"
 
 namespace fuzz {

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "console/settings.hpp"
 #include "serial/identification.hpp"
+#include "settings/settings.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// The program-wide settings: what the dialogs change, the status bar shows and the serial link
-// and the tools' actions read. They start from the profile's defaults at every program start.
+// The program-wide settings: what the shell's dialogs change and its status bar shows, and what
+// the serial link and the tools' actions read. Their home is apart from both, so that the
+// serial link needs nothing of the shell. The shell sets them to the profile's defaults at
+// every program start (set_defaults, console.hpp).
 #pragma once
 
 #include <array>
@@ -13,8 +15,5 @@ extern std::uint8_t address;           // the instrument's bus address
 extern std::array<char, 81> filename;  // output file name, NUL-ended
 extern std::uint8_t mode;              // receiver mode code: 2 AM, 5 NFM, 6 WFM
 extern std::uint8_t freq_1g, freq_100m, freq_10m, freq_1m, freq_100k, freq_10k, freq_1k, freq_100;
-
-// Every setting to the profile's default.
-void set_defaults();
 
 }  // namespace halvern

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/console/keys.hpp"
+#include "platform/terminal/key_decoding.hpp"
 
 using pc::KeyCodes;
 
