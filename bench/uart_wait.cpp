@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/uart/registers.hpp"
 #include "platform/uart/uart.hpp"
 
 namespace {
@@ -26,17 +27,17 @@ constexpr std::uint16_t com2 = 0x2F8;
 constexpr std::int64_t byte_ns_9600 = 1'041'667;
 
 void program_9600_8n1(std::uint16_t base) {
-    pc::outportb(base + 3, 0x83);
-    pc::outportb(base + 0, 12);
-    pc::outportb(base + 1, 0);
-    pc::outportb(base + 3, 0x03);
-    pc::outportb(base + 1, 0);
-    pc::outportb(base + 4, 0);
+    pc::outportb(base + pc::LCR, pc::LCR_DLAB | pc::LCR_WLEN8);
+    pc::outportb(base + pc::DLL, 12);
+    pc::outportb(base + pc::DLM, 0);
+    pc::outportb(base + pc::LCR, pc::LCR_WLEN8);
+    pc::outportb(base + pc::IER, 0);
+    pc::outportb(base + pc::MCR, 0);
 }
 
 bool wait_for_data(std::uint32_t limit, std::uint16_t base = com1) {
     for (std::uint32_t polls = 0; polls < limit; ++polls) {
-        if ((pc::inportb(base + 5) & 0x01) != 0) return true;
+        if ((pc::inportb(base + pc::LSR) & pc::LSR_DR) != 0) return true;
     }
     return false;
 }

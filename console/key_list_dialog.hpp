@@ -8,18 +8,19 @@
 
 #include "console/profile.hpp"
 #include "platform/console/console.hpp"
+#include "platform/console/keys.hpp"
 
 namespace halvern {
 
 void draw_key_list(int title_column, std::string_view title, std::span<const Text> lines);
 
-// Reads key codes until accept(code) gives a value or Enter (13) is read; every other code is
+// Reads key codes until accept(code) gives a value or Enter is read; every other code is
 // ignored without any sign. Returns the value, or nothing for Enter.
 template <class Accept>
 auto read_selection(Accept accept) -> decltype(accept(0)) {
     for (;;) {
         const int code = pc::getch();
-        if (code == 13) return std::nullopt;
+        if (code == pc::key::enter) return std::nullopt;
         if (auto value = accept(code)) return value;
     }
 }

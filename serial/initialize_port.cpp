@@ -1,5 +1,6 @@
 // Programs the UART at `base`: the variant's data rate, 8 data bits, no parity, 1 stop bit,
 // no interrupts, modem lines low. The order of the register writes is the chip's protocol.
+#include "platform/uart/registers.hpp"
 #include "platform/uart/uart.hpp"
 #include "serial/rate_divisors.hpp"
 #include "serial/serial.hpp"
@@ -23,12 +24,13 @@ std::uint16_t divisor() {
 std::int16_t initialize_port() {
     const auto port = static_cast<std::uint16_t>(base);
     const std::uint16_t latch = divisor();
-    pc::outportb(port + 3, 0x83);  // divisor latch access, 8N1
-    pc::outportb(port + 0, static_cast<std::uint8_t>(latch & 0xFF));
-    pc::outportb(port + 1, static_cast<std::uint8_t>(latch >> 8));
-    pc::outportb(port + 3, 0x03);  // 8N1, divisor latch closed
-    pc::outportb(port + 1, 0x00);  // no interrupts
-    pc::outportb(port + 4, 0x00);  // DTR, RTS, OUT1, OUT2 low, no loop-back
+    using namespace pc;                          // the register names
+    outportb(port + LCR, LCR_DLAB | LCR_WLEN8);  // 8N1: no parity, 1 stop bit
+    outportb(port + DLL, static_cast<std::uint8_t>(latch & 0xFF));
+    outportb(port + DLM, static_cast<std::uint8_t>(latch >> 8));
+    outportb(port + LCR, LCR_WLEN8);
+    outportb(port + IER, 0x00);  // no interrupts
+    outportb(port + MCR, 0x00);  // DTR, RTS, OUT1, OUT2 low, no loop-back
     return 0;
 }
 

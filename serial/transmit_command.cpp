@@ -1,7 +1,8 @@
 // One attempt at an exchange: `command` out, the reply into `response`, every byte under the
 // variant's poll limit.
 #include "platform/console/console.hpp"
-#include "platform/uart/line.hpp"
+#include "platform/console/keys.hpp"
+#include "platform/uart/registers.hpp"
 #include "platform/uart/uart.hpp"
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
@@ -9,8 +10,6 @@
 namespace halvern {
 
 namespace {
-
-constexpr int esc = 0x1B;
 
 std::uint16_t port(unsigned offset) {
     return static_cast<std::uint16_t>(base + offset);
@@ -21,8 +20,8 @@ std::uint16_t port(unsigned offset) {
 // read and dropped). The same wait serves every byte sent, echoed and received.
 std::int16_t wait_for(std::uint8_t bit) {
     for (std::uint32_t polls = 0; polls < variant->poll_limit; ++polls) {
-        if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == esc) return 2;
-        if ((pc::inportb(port(5)) & bit) != 0) return 0;
+        if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == pc::key::esc) return 2;
+        if ((pc::inportb(port(pc::LSR)) & bit) != 0) return 0;
     }
     return 1;
 }
@@ -31,10 +30,10 @@ std::int16_t send_command() {
     for (const std::uint8_t byte : command) {
         if (variant->frame == Frame::binary && byte == end_marker) return 0;
         if (const std::int16_t result = wait_for(pc::LSR_THRE); result != 0) return result;
-        pc::outportb(port(0), byte);
+        pc::outportb(port(pc::THR), byte);
         if (variant->echo_check) {
             if (const std::int16_t result = wait_for(pc::LSR_DR); result != 0) return result;
-            if (pc::inportb(port(0)) != byte) return 1;
+            if (pc::inportb(port(pc::RBR)) != byte) return 1;
         }
         if (variant->frame == Frame::ascii && byte == carriage_return) return 0;
     }
@@ -45,7 +44,7 @@ std::int16_t receive_reply() {
     const std::uint8_t terminator = variant->frame == Frame::binary ? end_byte : carriage_return;
     for (std::uint8_t& byte : response) {
         if (const std::int16_t result = wait_for(pc::LSR_DR); result != 0) return result;
-        byte = pc::inportb(port(0));
+        byte = pc::inportb(port(pc::RBR));
         if (byte == terminator) return 0;
     }
     return 0;
@@ -55,7 +54,7 @@ std::int16_t receive_reply() {
 
 std::int16_t transmit_command() {
     response.fill(0);
-    pc::inportb(port(0));  // flush: one byte left from before is not the start of the reply
+    pc::inportb(port(pc::RBR));  // flush: one byte left from before is not the start of the reply
     if (const std::int16_t result = send_command(); result != 0) return result;
     return receive_reply();
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/uart/registers.hpp"
+
 namespace pc {
 
 constexpr std::uint64_t status_read_nanoseconds = 2000;
@@ -19,11 +21,6 @@ struct LineParams {
     int stop_bits = 1;                  // 1 or 2
     friend bool operator==(const LineParams&, const LineParams&) = default;
 };
-
-// Line status register bits.
-constexpr std::uint8_t LSR_DR = 0x01;    // data ready
-constexpr std::uint8_t LSR_THRE = 0x20;  // transmit holding register empty
-constexpr std::uint8_t LSR_TEMT = 0x40;  // transmitter empty
 
 class LineBackend {
   public:

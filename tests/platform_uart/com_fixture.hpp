@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/uart/peer_backend.hpp"
+#include "platform/uart/registers.hpp"
 #include "platform/uart/uart.hpp"
 
 namespace uart_test {
 
 constexpr std::uint16_t com1 = 0x3F8;
-constexpr std::uint16_t lsr = 5;
+constexpr std::uint16_t lsr = pc::LSR;
 
 // Remembers what the line told it; answers nothing unless given bytes to send.
 struct RecordingPeer final : pc::Peer {
@@ -39,13 +40,14 @@ struct PeerPort {
 
 // The programs' port set-up: latch open, divisor, 8N1 with the latch closed, no interrupts,
 // modem lines low.
-inline void program_port(std::uint16_t base, std::uint16_t divisor, std::uint8_t lcr = 0x03) {
-    pc::outportb(base + 3, static_cast<std::uint8_t>(0x80 | lcr));
-    pc::outportb(base + 0, static_cast<std::uint8_t>(divisor & 0xFF));
-    pc::outportb(base + 1, static_cast<std::uint8_t>(divisor >> 8));
-    pc::outportb(base + 3, lcr);
-    pc::outportb(base + 1, 0x00);
-    pc::outportb(base + 4, 0x00);
+inline void program_port(std::uint16_t base, std::uint16_t divisor,
+                         std::uint8_t lcr = pc::LCR_WLEN8) {
+    pc::outportb(base + pc::LCR, static_cast<std::uint8_t>(pc::LCR_DLAB | lcr));
+    pc::outportb(base + pc::DLL, static_cast<std::uint8_t>(divisor & 0xFF));
+    pc::outportb(base + pc::DLM, static_cast<std::uint8_t>(divisor >> 8));
+    pc::outportb(base + pc::LCR, lcr);
+    pc::outportb(base + pc::IER, 0x00);
+    pc::outportb(base + pc::MCR, 0x00);
 }
 
 // The programs' wait for a status bit: at most `limit` reads of the line status register.
