@@ -1,19 +1,15 @@
 #include "serial/identification.hpp"
 
-#include "settings/settings.hpp"
+#include "serial/binary_frame.hpp"
 
 namespace halvern {
 
 void set_identification() {
-    const std::array<std::uint8_t, 7> frame{
-        preamble,           preamble, address, controller, identification_command,
-        identification_sub, end_byte};
-    set_command(frame);
+    set_request({identification_command, identification_sub});
 }
 
 Outcome identify(std::span<const Position> reply) {
-    set_identification();
-    return exchange([reply] { return reply_matches(reply) ? Verdict::good : Verdict::bad; });
+    return request({identification_command, identification_sub}, reply);
 }
 
 }  // namespace halvern

@@ -10,42 +10,34 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/identification.hpp"
-#include "serial/memory_number.hpp"
 #include "serial/memory_record.hpp"
+#include "serial/memory_request.hpp"
 #include "tools/MARDOCK/actions.hpp"
 
 namespace mardock {
 
 namespace {
 
-using halvern::address;
-using halvern::controller;
-using halvern::end_byte;
 using halvern::is;
-using halvern::is_address;
 using halvern::MemoryNumber;
 using halvern::Outcome;
 using halvern::packed_byte;
-using halvern::preamble;
 using halvern::response;
 using halvern::Verdict;
 
-constexpr std::uint8_t sub_command = 0x7F;
 constexpr std::uint8_t memory_frequency = 0x40;
 constexpr std::uint8_t memory_count = 0x41;
 
-constexpr std::array header{is(preamble), is(preamble), is(controller), is_address()};
-
 constexpr auto identification_reply = halvern::identification_reply<3>("MDK");
 
-constexpr std::array frequency_reply{is(preamble),  is(preamble),    is(controller),
-                                     is_address(),  is(sub_command), is(memory_frequency),
-                                     packed_byte(), packed_byte(),   packed_byte(),
-                                     packed_byte(), packed_byte(),   is(end_byte)};
-
-constexpr std::array count_reply{is(preamble),    is(preamble),     is(controller), is_address(),
-                                 is(sub_command), is(memory_count), packed_byte(),  packed_byte(),
-                                 packed_byte(),   is(end_byte)};
+// clang-format off
+constexpr auto frequency_reply = halvern::reply_layout(
+    is(halvern::memory_command), is(memory_frequency),
+    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
+constexpr auto count_reply = halvern::reply_layout(
+    is(halvern::memory_command), is(memory_count),
+    packed_byte(), packed_byte(), packed_byte());
+// clang-format on
 
 // How the memory loop ended.
 enum class End : std::uint8_t { empty_memory, refused, after_9999, failed, unwritten };
@@ -55,18 +47,9 @@ bool identified() {
 }
 
 // One memory request under the retry rule; the whole NG frame is a refusal.
-template <std::size_t N>
 Outcome request(std::uint8_t code, const MemoryNumber& m,
-                const std::array<halvern::Position, N>& layout) {
-    const std::array<std::uint8_t, 9> frame{preamble,      preamble,     address,
-                                            controller,    sub_command,  code,
-                                            m.high_byte(), m.low_byte(), end_byte};
-    halvern::set_command(frame);
-    return halvern::exchange([&layout] {
-        if (!halvern::reply_matches(header)) return Verdict::bad;
-        if (halvern::is_refusal()) return Verdict::refused;
-        return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
-    });
+                std::span<const halvern::Position> layout) {
+    return halvern::request_memory(code, m, layout, Verdict::refused);
 }
 
 End download_memories(std::FILE* datafile) {

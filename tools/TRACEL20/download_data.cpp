@@ -9,8 +9,8 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
-#include "serial/memory_number.hpp"
 #include "serial/memory_record.hpp"
+#include "serial/memory_request.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/recorder.hpp"
 
@@ -27,34 +27,20 @@ using halvern::Position;
 using halvern::Verdict;
 
 // clang-format off
-constexpr auto frequency_reply = reply_layout(std::array{
-    is(extended_command), is(memory_frequency_sub),
-    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte(),
-    is(halvern::end_byte)});
-constexpr auto count_reply = reply_layout(std::array{
-    is(extended_command), is(memory_count_sub),
-    packed_byte(), packed_byte(), packed_byte(),
-    is(halvern::end_byte)});
+constexpr auto frequency_reply = halvern::reply_layout(
+    is(halvern::memory_command), is(memory_frequency_sub),
+    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
+constexpr auto count_reply = halvern::reply_layout(
+    is(halvern::memory_command), is(memory_count_sub),
+    packed_byte(), packed_byte(), packed_byte());
 // clang-format on
 
-// A memory reply: a refusal of memory 0000 is only a failed attempt, of any later memory the
-// end of the recorder's memories.
-Verdict memory_verdict(std::span<const Position> layout, const MemoryNumber& memory) {
-    if (!halvern::reply_matches(reply_header)) return Verdict::bad;
-    if (halvern::is_refusal()) {
-        return memory.is_zero() ? Verdict::bad : Verdict::refused;
-    }
-    return halvern::reply_matches(layout) ? Verdict::good : Verdict::bad;
-}
-
+// A refusal of memory 0000 is only a failed attempt, of any later memory the end of the
+// recorder's memories.
 Outcome request_memory(std::uint8_t sub, std::span<const Position> layout,
                        const MemoryNumber& memory) {
-    const std::array<std::uint8_t, 9> request{
-        halvern::preamble,   halvern::preamble, halvern::address,
-        halvern::controller, extended_command,  sub,
-        memory.high_byte(),  memory.low_byte(), halvern::end_byte};
-    halvern::set_command(request);
-    return halvern::exchange([&] { return memory_verdict(layout, memory); });
+    return halvern::request_memory(sub, memory, layout,
+                                   memory.is_zero() ? Verdict::bad : Verdict::refused);
 }
 
 // How the memory loop ended. Its dialog comes once the file is closed, so that a file that

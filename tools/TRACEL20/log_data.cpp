@@ -10,6 +10,7 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "serial/binary_frame.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/log_line.hpp"
 #include "tools/TRACEL20/recorder.hpp"
@@ -22,10 +23,9 @@ using halvern::Outcome;
 using halvern::packed_byte;
 
 // clang-format off
-constexpr auto current_reply = reply_layout(std::array{
+constexpr auto current_reply = halvern::reply_layout(
     is(read_frequency_command),
-    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte(),
-    is(halvern::end_byte)});
+    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
 // clang-format on
 
 // A window cleared in yellow on blue, without a cursor.
@@ -38,14 +38,7 @@ void clear_area(int top, int bottom) {
 }
 
 Outcome request_current_frequency() {
-    const std::array<std::uint8_t, 6> request{halvern::preamble,      halvern::preamble,
-                                              halvern::address,       halvern::controller,
-                                              read_frequency_command, halvern::end_byte};
-    halvern::set_command(request);
-    return halvern::exchange([] {
-        return halvern::reply_matches(current_reply) ? halvern::Verdict::good
-                                                     : halvern::Verdict::bad;
-    });
+    return halvern::request({read_frequency_command}, current_reply);
 }
 
 // The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
