@@ -129,8 +129,8 @@ void install_signal_handlers() {
     struct sigaction action {};
     action.sa_handler = mark_pending;
     sigemptyset(&action.sa_mask);
-    action.sa_flags =
-        0;  // no SA_RESTART: a blocking wait returns with EINTR and reaches a safe point
+    // No SA_RESTART: a blocking wait returns with EINTR and reaches a safe point.
+    action.sa_flags = 0;
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 }
 

@@ -61,18 +61,23 @@ struct Position {
     std::uint8_t a = 0;
     std::uint8_t b = 0;
 };
+// Exactly this byte.
 constexpr Position is(std::uint8_t value) {
     return {Position::Kind::byte, value};
 }
+// The setting `address`.
 constexpr Position is_address() {
     return {Position::Kind::address};
-}  // the setting `address`
+}
+// A packed-decimal byte: both halves 0..9.
 constexpr Position packed_byte() {
     return {Position::Kind::packed};
-}  // both halves 0..9
+}
+// A decimal digit character, '0'..'9'.
 constexpr Position digit() {
     return {Position::Kind::digit};
-}  // '0'..'9'
+}
+// One of two characters.
 constexpr Position either(char a, char b) {
     return {Position::Kind::either, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
 }

@@ -56,19 +56,15 @@ t send-keys 3
 expect_text "Are you sure?"
 t send-keys y
 expect_text "Downloading Frequency Data..."
-for _ in $(seq 200); do
-  [ "$(wc -l <"$work/FREQ.DAT" 2>/dev/null || echo 0)" -ge 20 ] && break
-  sleep 0.05
-done
+wait_lines "$work/FREQ.DAT" 20 10
 t send-keys Escape
 expect_text "MAIN MENU:" 2
 pane | grep -qF "Downloading Frequency Data..." && fail "the download went on after ESC"
-records=$(wc -l <"$work/FREQ.DAT")
+records=$(lines "$work/FREQ.DAT")
 [ "$records" -ge 20 ] && [ "$records" -lt 2000 ] || fail "$records records after ESC"
 sleep 0.5
-[ "$(wc -l <"$work/FREQ.DAT")" -eq "$records" ] || fail "records were added after ESC"
-grep -qvE '^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$' "$work/FREQ.DAT" && fail "a record is not whole"
-[ "$(tail -c 1 "$work/FREQ.DAT" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "the file ends mid-record"
+[ "$(lines "$work/FREQ.DAT")" -eq "$records" ] || fail "records were added after ESC"
+whole_lines "$work/FREQ.DAT" '^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 leave_tool 5
 
 echo "tracel20_download: all cases passed"

@@ -31,6 +31,7 @@
 #include "platform/uart/peer_backend.hpp"
 #include "platform/uart/uart.hpp"
 #include "tests/fuzz/verdict.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace fuzz {
 
@@ -39,23 +40,16 @@ class SilentPeer final : public pc::Peer {
     void from_pc(std::uint8_t /*byte*/, pc::PeerBackend& /*line*/) override {}
 };
 
-inline const std::filesystem::path& scratch() {
-    static const std::filesystem::path path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "halvern-fuzz-XXXXXX").string();
-        require(::mkdtemp(pattern.data()) != nullptr, "no scratch directory");
-        return std::filesystem::path(pattern);
-    }();
-    return path;
+inline const test_support::ScratchDirectory& scratch() {
+    static const test_support::ScratchDirectory directory("halvern-fuzz");
+    return directory;
 }
 
 inline int run_program(const halvern::Profile& profile,
                        const std::array<pc::LineBackend*, 4>& lines) {
-    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
-        std::filesystem::remove_all(entry.path());
-    }
+    scratch().clear();
     const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(scratch());
+    std::filesystem::current_path(scratch().path());
     pc::reset_uarts();
     for (int com = 1; com <= 4; ++com) {
         pc::attach_line(com, lines[static_cast<std::size_t>(com - 1)]);
@@ -75,7 +69,7 @@ inline int run_program(const halvern::Profile& profile,
 
 inline std::map<std::string, std::string> output_files() {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch().path())) {
         std::ifstream in(entry.path(), std::ios::binary);
         files[entry.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), {});

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_directory.hpp"
+
 extern char** environ;
 
 namespace simtest {
@@ -28,22 +30,7 @@ inline std::string simulator() {
     return std::string(HALVERN_BIN_DIR) + "/halvern-sim";
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "halvern-sim-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::ScratchDirectory;
 
 class SimProcess {
   public:

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/files/dos_files.hpp"
 #include "platform/session.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -21,10 +23,7 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "halvern-files-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        previous_ = fs::current_path();
-        fs::current_path(root_);
+        dir_.emplace("halvern-files");
         for (const char* dir : {"Sub/Inner", "MiXeD"}) fs::create_directories(dir);
         for (const char* file : {"data.txt", "Sub/Inner/freq.dat", "MiXeD/x.TXT", "Notes.txt",
                                  "notes.TXT", "NOTES.TXT"}) {
@@ -33,8 +32,7 @@ class FilesTest : public ::testing::Test {
     }
     void TearDown() override {
         pc::close_all_files();
-        fs::current_path(previous_);
-        fs::remove_all(root_);
+        dir_.reset();
     }
     static void write(const fs::path& path, const std::string& text) {
         std::ofstream(path) << text;
@@ -43,8 +41,7 @@ class FilesTest : public ::testing::Test {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path root_;
-    fs::path previous_;
+    std::optional<test_support::WorkingDirectory> dir_;
 };
 
 TEST_F(FilesTest, NamesReachExistingComponentsWhateverTheirCase) {
@@ -71,13 +68,13 @@ TEST_F(FilesTest, NamesReachExistingComponentsWhateverTheirCase) {
 }
 
 TEST_F(FilesTest, AbsoluteNamesAreMappedFromTheRoot) {
-    std::string upper = (root_ / "SUB\\INNER\\FREQ.DAT").string();
+    std::string upper = (dir_->path() / "SUB\\INNER\\FREQ.DAT").string();
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    EXPECT_EQ(pc::map_dos_name(upper), (root_ / "Sub/Inner/freq.dat").string());
-    std::string backslashed = (root_ / "SUB/INNER/NEW.DAT").string();
+    EXPECT_EQ(pc::map_dos_name(upper), (dir_->path() / "Sub/Inner/freq.dat").string());
+    std::string backslashed = (dir_->path() / "SUB/INNER/NEW.DAT").string();
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    EXPECT_EQ(pc::map_dos_name(backslashed), (root_ / "Sub/Inner/NEW.DAT").string());
+    EXPECT_EQ(pc::map_dos_name(backslashed), (dir_->path() / "Sub/Inner/NEW.DAT").string());
 }
 
 TEST_F(FilesTest, AppendTextModeAddsLinesToTheExistingFile) {

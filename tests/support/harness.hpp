@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,37 +22,44 @@
 #include "platform/console/script_frontend.hpp"
 #include "platform/uart/peer_backend.hpp"
 #include "platform/uart/uart.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace harness {
 
 // A fresh directory that becomes the working directory for the life of the object.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvern-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
+using ScratchDirectory = test_support::WorkingDirectory;
 
 inline std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A run whose program has sent this many bytes is taken for one that would never end (a
+// retry rule that broke, against an instrument that answers forever): it stops as a failed
+// run at once instead of spinning until the test's time-out. The longest legitimate run, a
+// download of all 10,000 memories, sends under 200,000.
+constexpr std::size_t runaway_bytes = 1'000'000;
+
+struct RunawayRun : std::runtime_error {
+    RunawayRun() : std::runtime_error("the program kept sending: a run without end") {}
+};
+
+// The instrument on the program's line, stopping a runaway run.
+class BoundedPeer final : public pc::Peer {
+  public:
+    explicit BoundedPeer(pc::Peer& peer) : peer_(peer) {}
+    void line_changed(const pc::LineParams& params) override { peer_.line_changed(params); }
+    void modem_changed(bool dtr, bool rts) override { peer_.modem_changed(dtr, rts); }
+    void from_pc(std::uint8_t byte, pc::PeerBackend& line) override {
+        if (line.from_pc().size() > runaway_bytes) throw RunawayRun();
+        peer_.from_pc(byte, line);
+    }
+    void tick(pc::PeerBackend& line) override { peer_.tick(line); }
+
+  private:
+    pc::Peer& peer_;
+};
 
 // A far end that never answers: a port with a cable but no instrument.
 class SilentPeer final : public pc::Peer {
@@ -63,7 +72,7 @@ class SilentPeer final : public pc::Peer {
 class Program {
   public:
     Program(const halvern::Profile& profile, instruments::Instrument& instrument, int com = 1)
-        : peer_(instrument), line(peer_), com_(com) {
+        : peer_(instrument), bounded_(peer_), line(bounded_), com_(com) {
         pc::reset_uarts();
         for (int n = 1; n <= 4; ++n) pc::attach_line(n, &line_on(n));
         halvern::use_profile(profile);
@@ -75,12 +84,17 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Runs main() to its end; false when the key script ran out first.
+    // Runs main() to its end; false when the key script ran out first, or when the run would
+    // not end (runaway: true).
     bool run() {
         try {
             status = halvern::main();
             return true;
         } catch (const pc::ScriptEnded&) {
+            return false;
+        } catch (const RunawayRun& e) {
+            runaway = true;
+            std::fprintf(stderr, "%s\n", e.what());
             return false;
         }
     }
@@ -104,6 +118,7 @@ class Program {
     }
 
     instruments::InstrumentPeer peer_;
+    BoundedPeer bounded_;
     SilentPeer silent_;
     std::array<pc::PeerBackend, 4> spare_{pc::PeerBackend{silent_}, pc::PeerBackend{silent_},
                                           pc::PeerBackend{silent_}, pc::PeerBackend{silent_}};
@@ -111,6 +126,7 @@ class Program {
   public:
     pc::PeerBackend line;
     int status = -1;
+    bool runaway = false;
 
   private:
     int com_;

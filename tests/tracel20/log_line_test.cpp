@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 
+#include "tests/support/scratch_directory.hpp"
 #include "tools/TRACEL20/log_line.hpp"
 #include "tools/TRACEL20/time_stamp.hpp"
 
@@ -87,10 +88,8 @@ TEST(TimeStamp, FromCalendarTimeInTheLocalZone) {
 
 // A German locale in the environment changes the C library's names, not the log's.
 TEST(TimeStamp, StaysEnglishUnderAnotherLocale) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tracel20-locale-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
+    const test_support::ScratchDirectory scratch("tracel20-locale");
+    const std::filesystem::path& dir = scratch.path();
     const std::string build =
         "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE here";
@@ -106,7 +105,6 @@ TEST(TimeStamp, StaysEnglishUnderAnotherLocale) {
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LC_ALL");
     ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
     if (!german) GTEST_SKIP() << "the de_DE locale could not be selected";
 
     ASSERT_STRNE(library.data(), "Sat Mar");  // the locale really is in force
