@@ -2,11 +2,9 @@
 // their dialogs, and the program's start, main loop and exit.
 //
 // Interface summary:
-//   set_defaults()      base, rate, address, filename, mode and the frequency digits
-//                       (settings/settings.hpp) to the profile's defaults; main() calls it
-//                       first
-//   drawing helpers     write_at, write_text, write_title, write_prompt, centred_column,
-//                       column_of
+//   set_defaults()      the settings (settings/settings.hpp) to the profile's defaults;
+//                       main() calls it first
+//   drawing helpers     write_at, write_text, write_title, write_prompt, centred_column, column_of
 //   screens, dialogs    display_dialog ... select_filename, confirm_download
 //   main()              start-up, main loop, exit, for the profile in use
 //   use_profile(p)      the profile (and its serial variant) the shell works from

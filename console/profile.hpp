@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "serial/serial.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 
@@ -50,7 +51,7 @@ struct Defaults {
     std::uint8_t address = 0;
     std::string_view filename = {};
     std::uint8_t mode = 0;
-    std::array<std::uint8_t, 8> frequency = {};  // 1 GHz down to 100 Hz
+    FrequencyDigits frequency = {};  // 1 GHz down to 100 Hz
 };
 
 struct Profile {

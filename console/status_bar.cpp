@@ -15,10 +15,6 @@ std::string_view filename_setting() {
     return {filename.data(), static_cast<std::size_t>(end - filename.begin())};
 }
 
-std::array<std::uint8_t, 8> frequency_digits() {
-    return {freq_1g, freq_100m, freq_10m, freq_1m, freq_100k, freq_10k, freq_1k, freq_100};
-}
-
 // The panel's value as text; `field` holds it where it is built on the spot.
 std::string_view value_of(const Panel& panel, Field& field) {
     switch (panel.value) {

@@ -1,6 +1,6 @@
 #include "console/status_texts.hpp"
 
-#include "console/ports_and_rates.hpp"
+#include "settings/choices.hpp"
 
 namespace halvern {
 
@@ -27,16 +27,10 @@ Field address_text(std::uint8_t address, std::uint8_t first) {
 }
 
 std::string_view mode_text(std::uint8_t mode) {
-    switch (mode) {
-        case 2:
-            return " AM";
-        case 5:
-            return "NFM";
-        case 6:
-            return "WFM";
-        default:
-            return {};
+    for (const ModeEntry& entry : modes) {
+        if (entry.code == mode) return entry.status;
     }
+    return {};
 }
 
 Field frequency_text(const std::array<std::uint8_t, 8>& digits) {

@@ -2,8 +2,8 @@
 // no interrupts, modem lines low. The order of the register writes is the chip's protocol.
 #include "platform/uart/registers.hpp"
 #include "platform/uart/uart.hpp"
-#include "serial/rate_divisors.hpp"
 #include "serial/serial.hpp"
+#include "settings/choices.hpp"
 #include "settings/settings.hpp"
 
 namespace halvern {
@@ -13,10 +13,8 @@ namespace {
 std::uint16_t divisor() {
     if (variant->fixed_divisor != 0) return variant->fixed_divisor;
     // `rate` only ever holds a table index; anything else keeps the first entry's rate.
-    if (rate < 0 || rate >= static_cast<std::int16_t>(rate_divisors.size())) {
-        return rate_divisors[0];
-    }
-    return rate_divisors[static_cast<std::size_t>(rate)];
+    if (rate < 0 || rate >= static_cast<std::int16_t>(rates.size())) return rates[0].divisor;
+    return rates[static_cast<std::size_t>(rate)].divisor;
 }
 
 }  // namespace

@@ -16,4 +16,9 @@ extern std::array<char, 81> filename;  // output file name, NUL-ended
 extern std::uint8_t mode;              // receiver mode code: 2 AM, 5 NFM, 6 WFM
 extern std::uint8_t freq_1g, freq_100m, freq_10m, freq_1m, freq_100k, freq_10k, freq_1k, freq_100;
 
+// The eight frequency digits taken and put back as one value, 1 GHz down to 100 Hz.
+using FrequencyDigits = std::array<std::uint8_t, 8>;
+FrequencyDigits frequency_digits();
+void set_frequency_digits(const FrequencyDigits& digits);
+
 }  // namespace halvern

@@ -1,8 +1,7 @@
 // The rules for a receive frequency typed in megahertz.
 //
 // Interface summary:
-//   FrequencyDigits       one digit per decade, 1 GHz down to 100 Hz (the order of the settings
-//                         freq_1g .. freq_100)
+//   FrequencyDigits       one digit per decade, 1 GHz down to 100 Hz (settings/settings.hpp)
 //   parse_frequency(text) the digits of an acceptable entry; nothing when the entry is not a
 //                         frequency, lies outside the receiver's range (25 to 519.9999 and 760 to
 //                         1299.9999 MHz) or off its channel steps (5 kHz and 12.5 kHz)
@@ -13,9 +12,11 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/settings.hpp"
+
 namespace kestrine {
 
-using FrequencyDigits = std::array<std::uint8_t, 8>;
+using halvern::FrequencyDigits;
 
 std::optional<FrequencyDigits> parse_frequency(std::string_view text);
 

@@ -8,7 +8,6 @@
 #include "platform/console/screen.hpp"
 #include "tools/KESTRINE/actions.hpp"
 #include "tools/KESTRINE/frequency_entry.hpp"
-#include "tools/KESTRINE/frequency_setting.hpp"
 
 namespace kestrine {
 
@@ -38,7 +37,7 @@ void read_frequency_entry() {
         const auto count = static_cast<unsigned char>(input[1]);
         if (count == 0) return;
         if (const auto digits = parse_frequency(std::string_view(input.data() + 2, count))) {
-            set_frequency_setting(*digits);
+            halvern::set_frequency_digits(*digits);
             return;
         }
     }
@@ -47,10 +46,10 @@ void read_frequency_entry() {
 }  // namespace
 
 std::int16_t select_frequency() {
-    const FrequencyDigits old_frequency = frequency_setting();
+    const FrequencyDigits old_frequency = halvern::frequency_digits();
     draw_frequency_dialog();
     read_frequency_entry();
-    if (configure_receiver() != 0) set_frequency_setting(old_frequency);
+    if (configure_receiver() != 0) halvern::set_frequency_digits(old_frequency);
     return 0;
 }
 
