@@ -1,5 +1,8 @@
 #include "export/parse_record.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "export/calendar.hpp"
 
 namespace exporter {
@@ -27,10 +30,12 @@ constexpr std::size_t width_of(char p) {
     return p == 'W' || p == 'w' || p == 'm' ? 3 : 1;
 }
 
+// The names are three characters each, as the text is.
 template <std::size_t N>
 int index_in(const std::array<std::string_view, N>& names, std::string_view text) {
     for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == text) return static_cast<int>(i);
+        const std::string_view n = names[i];
+        if (n[0] == text[0] && n[1] == text[1] && n[2] == text[2]) return static_cast<int>(i);
     }
     return -1;
 }
@@ -77,35 +82,40 @@ bool fits(char p, std::string_view part) {
 // A layout spread out to one test per column, a character c passing when c - low <= span or
 // c == other. A name's three columns let anything pass: fill() looks the name up and says when
 // it is not one. Every line meets this test; mismatch() says where a line fails it.
-struct Column {
-    unsigned char low = 0, span = 255, other = 0;
-};
+// The tests as three rows of 80, the columns past the layout's end letting anything pass, so
+// that the check is one fixed-length loop that the compiler turns into a few vector steps.
+constexpr std::size_t widest = 80;
 struct Columns {
-    std::array<Column, 80> column{};
+    std::array<unsigned char, widest> low{}, other{};
+    std::array<unsigned char, widest> span{};
     std::size_t length = 0;
 };
 
-constexpr Column column_of(char p) {
-    const auto c = static_cast<unsigned char>(p);
+constexpr void set_column(Columns& c, std::size_t i, char p) {
+    const auto literal = static_cast<unsigned char>(p);
     switch (p) {
         case 'd':
-            return {'0', 9, '0'};
+            c.low[i] = '0', c.span[i] = 9, c.other[i] = '0';
+            break;
         case 'n':
-            return {'N', 0, 'S'};
+            c.low[i] = 'N', c.span[i] = 0, c.other[i] = 'S';
+            break;
         case 'e':
-            return {'E', 0, 'W'};
+            c.low[i] = 'E', c.span[i] = 0, c.other[i] = 'W';
+            break;
         default:
-            return {c, 0, c};
+            c.low[i] = literal, c.span[i] = 0, c.other[i] = literal;
     }
 }
 
 constexpr Columns columns_of(std::string_view pattern) {
     Columns c;
+    c.span.fill(255);  // any character
     for (char p : pattern) {
         if (width_of(p) == 3) {
-            c.length += 3;  // any character
+            c.length += 3;
         } else {
-            c.column[c.length++] = column_of(p);
+            set_column(c, c.length++, p);
         }
     }
     return c;
@@ -116,13 +126,16 @@ constexpr std::array<Columns, layouts.size()> spread{
     columns_of(layouts[3].pattern)};
 
 bool fits_columns(std::string_view line, const Columns& columns) {
-    bool all = true;
-    for (std::size_t i = 0; i < columns.length; ++i) {
-        const Column& k = columns.column[i];
-        const auto c = static_cast<unsigned char>(line[i]);
-        all &= static_cast<unsigned char>(c - k.low) <= k.span || c == k.other;
+    std::array<unsigned char, widest> text{};
+    std::memcpy(text.data(), line.data(), std::min(line.size(), widest));
+    unsigned char all = 1;
+    for (std::size_t i = 0; i < widest; ++i) {
+        const unsigned char c = text[i];
+        const bool in_range = static_cast<unsigned char>(c - columns.low[i]) <= columns.span[i];
+        const bool other = c == columns.other[i];
+        all &= static_cast<unsigned char>(in_range | other);  // no branch: one vector step
     }
-    return all;
+    return all != 0;
 }
 
 // Empty when the line fits the layout, else the first column (1-based) that does not.
@@ -211,9 +224,16 @@ void rivdl_20_tail(std::string_view line, std::size_t at, Record& r) {
     r.fix.longitude = angle_at(line, at + 34, 3);
 }
 
+// Every field is set, those a kind lacks to their empty values (field by field: a whole new
+// Record each line costs more than the rest of the parse).
 void fill(std::string_view line, Kind kind, Record& r) {
-    r = Record{};
     r.kind = kind;
+    r.count = 0;
+    r.bank = -1;
+    r.number = -1;
+    r.mh = r.ms = r.ml = r.ls = {};
+    r.has_time = false;
+    r.has_fix = false;
     switch (kind) {
         case Kind::memory:
             r.frequency_hz = frequency_at(line, 1);
