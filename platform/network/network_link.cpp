@@ -1,8 +1,6 @@
 #include "platform/network/network_link.hpp"
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +44,7 @@ struct NetworkLink::State {
     TelnetDecoder decoder;
     TelnetOptions options;
     TelnetBytes unsent;
+    bool reply_due = false;  // sent since the last read: the next read is a reply's first
 
     State(const NetworkAddress& a, std::string l, int c)
         : address(a), label(std::move(l)), com(c), tcp(a.host, a.port) {}
@@ -105,9 +104,10 @@ void NetworkLink::State::queue(const TelnetBytes& bytes) {
 
 void NetworkLink::State::flush() {
     while (open && !unsent.empty()) {
-        const ssize_t n = ::send(tcp.fd(), unsent.data(), unsent.size(), MSG_NOSIGNAL);
+        const long n = tcp.write(unsent.data(), unsent.size());
         if (n > 0) {
             unsent.erase(unsent.begin(), unsent.begin() + n);
+            reply_due = true;
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
@@ -196,8 +196,9 @@ std::size_t NetworkLink::pull(ReceiveBuffer& into) {
     State& s = *state_;
     if (!s.open) return 0;
     std::uint8_t chunk[read_chunk];
-    const ssize_t n = ::recv(s.tcp.fd(), chunk, sizeof chunk, 0);
+    const long n = s.tcp.read(chunk, sizeof chunk, s.reply_due);
     if (n > 0) {
+        s.reply_due = false;
         s.decode(chunk, static_cast<std::size_t>(n), into);
         return static_cast<std::size_t>(n);
     }
@@ -221,16 +222,18 @@ bool NetworkLink::holding() const {
     return state_->unsent.size() >= holding_limit;
 }
 
+// The bytes of a request go out together: the program writes them one after the other and
+// then waits, and they leave as it stops writing (deliver: one system call and one segment
+// instead of one per byte).
 void NetworkLink::send(std::uint8_t byte) {
     State& s = *state_;
     if (!s.open) return;  // no instrument is there: the byte is lost
-    TelnetBytes out;
     if (s.telnet()) {
-        append_data(out, byte);
+        append_data(s.unsent, byte);
     } else {
-        out.push_back(byte);
+        s.unsent.push_back(byte);
     }
-    s.queue(out);
+    if (s.unsent.size() >= holding_limit) s.flush();
 }
 
 void NetworkLink::configure(const LineParams& params, Nanoseconds at) {
@@ -250,6 +253,10 @@ void NetworkLink::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
     ensure_open(at);
     if (!was_open) return;
     if (s.open && s.telnet()) s.queue(com_port_modem_lines(dtr, rts));
+}
+
+void NetworkLink::deliver() {
+    state_->flush();
 }
 
 }  // namespace pc

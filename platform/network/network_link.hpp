@@ -12,7 +12,9 @@
 //                              once connected)
 //   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
 //                              subnegotiation taken out; negotiations are answered at once
-//   holding(), send(byte)      the transmit holding register: full while much waits unsent
+//   holding(), send(byte)      the transmit holding register: full while much waits unsent;
+//   deliver()                  bytes written go out once the program stops writing: a
+//                              request in one segment and one system call
 //   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once, and again at every
 //                              connection
 //   is_open(), opens()         whether it is open now, and how often it was opened
@@ -54,6 +56,7 @@ class NetworkLink final : public FarEnd {
     std::size_t pull(ReceiveBuffer& into) override;
     bool holding() const override;
     void send(std::uint8_t byte) override;
+    void deliver() override;
 
   private:
     struct State;

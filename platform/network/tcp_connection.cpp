@@ -222,6 +222,18 @@ int TcpConnection::fd() const {
     return state_->fd;
 }
 
+long TcpConnection::read(std::uint8_t* into, std::size_t size, bool ack_now) {
+    const ssize_t n = ::recv(state_->fd, into, size, 0);
+    const int error = errno;
+    if (n > 0 && ack_now) set_option(state_->fd, IPPROTO_TCP, TCP_QUICKACK, 1);
+    errno = error;
+    return n;
+}
+
+long TcpConnection::write(const std::uint8_t* bytes, std::size_t size) {
+    return ::send(state_->fd, bytes, size, MSG_NOSIGNAL);
+}
+
 void TcpConnection::close() {
     State& s = *state_;
     s.close_socket();

@@ -8,6 +8,9 @@
 //                               non-blocking connect under way; poll fd() for POLLOUT), open,
 //                               or failed (failure() tells why; the next advance starts again)
 //   fd()                        the socket while connecting or open, else -1
+//   read(into, size, ack_now), write(bytes, size)   recv and send on the open socket, as those
+//                               calls answer (a short count, -1 with errno, 0: closed by the
+//                               server); ack_now: what was read is acknowledged at once
 //   close()                     after a drop or an error; the next advance starts again
 //   peer()                      the address connected to, as text ("127.0.0.1 port 2001")
 //
@@ -15,9 +18,13 @@
 // address it gives is tried in turn. A connect that has not completed after connect_timeout
 // fails. An open socket has TCP_NODELAY (a program that waits for the echo of every single
 // byte must not wait for Nagle) and keepalive (a server that vanished is noticed within a
-// minute even when the program only listens).
+// minute even when the program only listens). The first read of a reply acknowledges at once
+// (TCP_QUICKACK, which lasts until we send again): a server that sends a reply in two writes and
+// lets Nagle hold the second until the first is acknowledged (ser2net does) would otherwise
+// stall the reply for the 40 ms of a delayed ACK.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +42,8 @@ class TcpConnection {
 
     Stage advance(std::int64_t at);
     int fd() const;
+    long read(std::uint8_t* into, std::size_t size, bool ack_now);
+    long write(const std::uint8_t* bytes, std::size_t size);
     void close();
     const std::string& failure() const;
     const std::string& peer() const;

@@ -51,6 +51,7 @@ void DeviceBackend::State::wait_step() {
     if (status() == all_ready) return;
     frontend().work();
     safe_point();
+    line.deliver();
     const std::uint8_t before = status();
     const short revents =
         block_on_line(line.descriptor(), line.poll_events(), wait.slice_end(start));
@@ -93,6 +94,7 @@ std::uint8_t DeviceBackend::line_status() {
     std::uint8_t lsr = s.status();
     if (lsr == all_ready || s.wait.first_look()) return lsr;
     if (s.received.clock_look_due()) {
+        s.line.deliver();  // 64 reads without a write: the program waits for something
         s.access(monotonic_now());
         lsr = s.status();
         if (lsr == all_ready) return lsr;
@@ -112,6 +114,7 @@ std::uint8_t DeviceBackend::receive() {
     s.line.ensure_open(at);
     s.access(at);
     s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
+    s.line.deliver();
     if (!s.received.ready()) s.line.pull(s.received);
     return s.received.take();
 }

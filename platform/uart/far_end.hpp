@@ -14,6 +14,9 @@
 //   pull(into)                   one read of whatever waits; the number of bytes read (0: none)
 //   holding()                    a byte sent waits for the far end to take it (THRE clear)
 //   send(byte)                   the transmit holding register written; lost when closed
+//   deliver()                    the program has stopped writing for now (it blocks, polls on
+//                                or reads): what it wrote goes on its way (a far end that
+//                                gathers a request's bytes sends them now)
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,7 @@ class FarEnd {
     virtual std::size_t pull(ReceiveBuffer& into) = 0;
     virtual bool holding() const = 0;
     virtual void send(std::uint8_t byte) = 0;
+    virtual void deliver() {}
 };
 
 }  // namespace pc

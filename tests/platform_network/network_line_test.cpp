@@ -60,11 +60,13 @@ Bytes opening_at(std::uint32_t bps) {
                    pc::com_port_modem_lines(false, false), pc::com_port_purge_input()});
 }
 
+// A request as the programs send it, and the first status reads of the wait for the reply.
 void send(const Bytes& bytes) {
     for (const std::uint8_t b : bytes) {
         ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
         pc::outportb(com1, b);
     }
+    wait_for(com1, pc::LSR_DR, 100);
 }
 
 Bytes receive_while_polling(std::size_t count) {

@@ -62,6 +62,7 @@ TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOut
         EXPECT_EQ(server.read(expected.size()), expected) << "connection " << connection;
         link.send(0xFF);
         link.send(0x0D);
+        link.deliver();
         EXPECT_EQ(server.read(3), (Bytes{0xFF, 0xFF, 0x0D})) << "0xFF doubled";
         server.drop_client();  // a pulled cable: the next use connects again
         pc::ReceiveBuffer ignored;
@@ -129,6 +130,7 @@ TEST(NetworkLink, ARawSocketCarriesBytesAsTheyAre) {
     ASSERT_TRUE(server.accept());
     link.send(0xFF);
     link.send(0xFA);
+    link.deliver();
     EXPECT_EQ(server.read_all(50), (Bytes{0xFF, 0xFA})) << "no negotiation, nothing doubled";
     server.write({0xFF, 0xFB, 0x01, 0xFD});
     EXPECT_EQ(data_from(link, 4), (Bytes{0xFF, 0xFB, 0x01, 0xFD}));
