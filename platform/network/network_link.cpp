@@ -16,6 +16,10 @@ namespace pc {
 namespace {
 
 constexpr Nanoseconds retry_interval = 500'000'000;  // nanoseconds between connection tries
+// A connection that lasts this long is a good one: what went wrong before is no longer told at
+// exit. One the server ends sooner (ser2net answers a second client with its own text and
+// closes) is tried again only after retry_interval, as a refused one.
+constexpr Nanoseconds proven_after = 1'000'000'000;
 constexpr std::size_t read_chunk = 4096;
 // Unsent bytes: above holding_limit the holding register is full; a server that lets them
 // pile up past max_unsent (it sends and never reads) is dropped.
@@ -37,6 +41,8 @@ struct NetworkLink::State {
     bool open = false;
     int connections = 0;
     std::optional<Nanoseconds> failed_at;
+    Nanoseconds connected_at = 0;
+    bool proven = false;
     std::string last_noted_failure;
     std::optional<LineParams> params;
     std::optional<std::pair<bool, bool>> modem;
@@ -51,7 +57,7 @@ struct NetworkLink::State {
 
     bool telnet() const { return address.protocol == NetworkProtocol::rfc2217; }
 
-    void connected();
+    void connected(Nanoseconds at);
     void lost(const std::string& reason);
     void failed(Nanoseconds at, const std::string& reason);
     void flush();
@@ -60,10 +66,11 @@ struct NetworkLink::State {
     void decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into);
 };
 
-void NetworkLink::State::connected() {
+void NetworkLink::State::connected(Nanoseconds at) {
     open = true;
     ++connections;
-    clear_exit_report(label);  // the exit tells what is wrong then: nothing while it connects
+    connected_at = at;
+    proven = false;
     failed_at.reset();
     last_noted_failure.clear();
     decoder = {};
@@ -87,6 +94,9 @@ void NetworkLink::State::lost(const std::string& reason) {
     tcp.close();
     unsent.clear();
     trace_note(com, "connection lost: " + reason);
+    // Told at exit unless a later connection proves good.
+    report_at_exit(label, "connection lost: " + reason);
+    if (!proven) failed_at = monotonic_now();
 }
 
 void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
@@ -153,7 +163,13 @@ NetworkLink::~NetworkLink() = default;
 
 bool NetworkLink::ensure_open(Nanoseconds at) {
     State& s = *state_;
-    if (s.open) return true;
+    if (s.open) {
+        if (!s.proven && at - s.connected_at >= proven_after) {
+            s.proven = true;
+            clear_exit_report(s.label);  // the exit tells what is wrong then: nothing
+        }
+        return true;
+    }
     if (!s.address.error.empty()) {
         report_at_exit(s.label, s.address.error);
         return false;
@@ -161,7 +177,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
     if (s.failed_at && at - *s.failed_at < retry_interval) return false;
     switch (s.tcp.advance(at)) {
         case TcpConnection::Stage::open:
-            s.connected();
+            s.connected(at);
             return s.open;
         case TcpConnection::Stage::failed:
             s.failed(at, s.tcp.failure());

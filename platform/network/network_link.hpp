@@ -8,8 +8,10 @@
 //                              leads the reason at exit, com numbers the trace lines
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A
 //                              failed connection is tried again after retry_interval; its
-//                              reason is kept for stderr at exit as it stands then (none
-//                              once connected)
+//                              reason, and that of a lost connection, is kept for stderr at
+//                              exit as it stands then (none once a connection has lasted a
+//                              second); one the server ends within that second is tried
+//                              again after retry_interval too
 //   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
 //                              subnegotiation taken out; negotiations are answered at once
 //   holding(), send(byte)      the transmit holding register: full while much waits unsent;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A network port as a cable: the serial server stopped in the middle of TRACEL20's download is a
 # pulled cable (COMMUNICATION ERROR, whole records only) and, started again, the next download
-# of the same run completes; a port nobody listens on and a host name nobody knows give
-# COMMUNICATION ERROR and their reason on stderr at exit, and never freeze the screen.
+# of the same run completes; a server port another client holds, a port nobody listens on and a
+# host name nobody knows give COMMUNICATION ERROR and their reason on stderr at exit, and never
+# freeze the screen.
 # Usage: network_faults.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux ser2net ss
@@ -44,6 +45,22 @@ expect_text "MAIN MENU:"
 cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
   fail "after the restart FREQ.DAT is not the $first records and the whole table"
 leave_tool 5
+
+# --- the port in use by another client: ser2net says so in its own text and closes ---
+case="server port in use"
+exec 3<>"/dev/tcp/127.0.0.1/$server_port"
+rm -f "$work/FREQ.DAT"
+start_tool TRACEL20
+t send-keys 3 y
+expect_text "COMMUNICATION ERROR" 10
+[ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists although the server is taken"
+t send-keys Space
+expect_text "MAIN MENU:"
+leave_tool 5
+exec 3<&-
+grep -qE "^COM1 \($com1\): connection lost: " "$work/TRACEL20.err" ||
+  fail "stderr does not tell the lost connection: $(cat "$work/TRACEL20.err")"
+
 stop_network
 
 # --- a refused port and an unknown host ---

@@ -112,6 +112,8 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
     server.drop_client();
     EXPECT_EQ(receive_while_polling(2), (Bytes{0x01, 0x02})) << "what came before the drop";
     EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << "the drop is a silent line";
+    // A connection ended this soon is tried again half a second later, as a refused one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     send({0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x09, 0xFD});  // the next exchange
     ASSERT_TRUE(server.accept()) << "no new connection";
     EXPECT_EQ(server.read(opening.size()), opening) << "the settings again";
@@ -121,7 +123,10 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
     const std::string trace = port.trace_text();
     EXPECT_NE(trace.find("COM1 # connection lost: closed by the server\n"), std::string::npos)
         << trace;
-    EXPECT_TRUE(pc::take_exit_reports().empty()) << "a lost connection is no reason at exit";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    wait_for(com1, pc::LSR_DR, 100);
+    EXPECT_TRUE(pc::take_exit_reports().empty())
+        << "the loss is no longer told once the new connection has lasted";
 }
 
 TEST(NetworkLine, AConnectionUnderWayIsAPortWithNothingAttachedAndFreezesNothing) {
