@@ -1,7 +1,6 @@
 #include "platform/uart/wait_scheduler.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace pc {
 
@@ -22,12 +21,6 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
     slice_ = held ? first_slice : std::max(first_slice, earliest - at + first_slice / 2);
     wait_start_ = at;
     answered_ = true;
-}
-
-bool WaitScheduler::first_look() {
-    if (!std::exchange(answered_, false)) return false;
-    pay();
-    return true;
 }
 
 void WaitScheduler::blocked(Nanoseconds start, Nanoseconds end, bool came) {

@@ -49,7 +49,13 @@ class WaitScheduler {
 
     void sent(Nanoseconds at, Nanoseconds character);
     void wait_starts(Nanoseconds at, Nanoseconds character, bool held);
-    bool first_look();
+    // Inline, as every status read asks it.
+    bool first_look() {
+        if (!answered_) return false;
+        answered_ = false;
+        pay();
+        return true;
+    }
     bool must_block() const { return bank_ < read_cost; }
     Nanoseconds slice_end(Nanoseconds start) const { return start + slice_; }
     void blocked(Nanoseconds start, Nanoseconds end, bool came);
