@@ -110,7 +110,11 @@ class Sweep {
         const auto jitter = [this] {
             return static_cast<std::int32_t>(dice_.pick(0, 4000)) - 2000;
         };
-        return fix_of(place_.latitude + jitter(), place_.longitude + jitter());
+        // One draw after the other: the order of a call's arguments is the compiler's choice,
+        // and the same seed must give the same content from every build.
+        const std::int32_t longitude = place_.longitude + jitter();
+        const std::int32_t latitude = place_.latitude + jitter();
+        return fix_of(latitude, longitude);
     }
 
   private:
