@@ -103,6 +103,13 @@ void silent_wait(benchmark::State& state) {
     state.counters["fastest_ms"] = fastest;
 }
 
+// Each iteration is one status read of a line where nothing arrives, as in a time-out: its CPU
+// time is what the program pays per empty read, the blocks in poll() shared out among them.
+void empty_status_read(benchmark::State& state) {
+    benchmark::DoNotOptimize(pc::inportb(com1));
+    for (auto _ : state) benchmark::DoNotOptimize(pc::inportb(com1 + 5));
+}
+
 // Each iteration is one byte of the paced stream, waited for through COM2's status register
 // and read from its receive buffer; the CPU time is this thread's.
 void received_byte(benchmark::State& state) {
@@ -154,6 +161,9 @@ int main(int argc, char** argv) {
         ->Arg(500000)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("empty_status_read", empty_status_read)
+        ->Iterations(500'000)
+        ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("received_byte/9600", received_byte)
         ->Iterations(2000)
         ->Unit(benchmark::kMicrosecond);
