@@ -25,8 +25,9 @@ class Frontend {
     virtual void tone_off() = 0;
     virtual void sleep(unsigned milliseconds) = 0;
 
-    // Called during long work (from the UART's waits): the terminal shows the screen when it
-    // changed and 30 ms have passed since it last did.
+    // Called during long work by a UART wait, right before it blocks on the line and on
+    // key_descriptor(): the terminal shows the screen when it changed and 30 ms have passed
+    // since it last did.
     virtual void work() {}
 
     // A descriptor that becomes readable when keys may have arrived (-1 when there is none),

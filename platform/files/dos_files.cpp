@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/session.hpp"
@@ -90,14 +92,32 @@ std::FILE* fopen(const char* name, const char* mode) {
 
 // Flushed record by record, a full disk shows at the record that does not fit, not thousands of
 // records later at the close; one system call a record is nothing beside a serial exchange.
+// The record leaves in one write of its own, so what got out of it is known without looking
+// at the file's size before every record.
 bool write_line(std::FILE* stream, const char* line) {
-    struct stat before {};
-    const bool regular = ::fstat(::fileno(stream), &before) == 0 && S_ISREG(before.st_mode);
-    if (std::fprintf(stream, "%s\n", line) >= 0 && std::fflush(stream) == 0) return true;
-    // What did not get out is dropped, so the close cannot add it either; what did is cut off.
-    __fpurge(stream);
-    if (regular) {
-        [[maybe_unused]] const int cut = ::ftruncate(::fileno(stream), before.st_size);
+    const int fd = ::fileno(stream);
+    if (fd < 0) {  // a stream of the C library's own (a test's): what did not get out is dropped
+        if (std::fprintf(stream, "%s\n", line) >= 0 && std::fflush(stream) == 0) return true;
+        __fpurge(stream);
+        return false;
+    }
+    if (std::fflush(stream) != 0) return false;  // nothing waits in it: records leave at once
+    std::string record = line;
+    record += '\n';
+    std::size_t out = 0;
+    while (out < record.size()) {
+        const ssize_t n = ::write(fd, record.data() + out, record.size() - out);
+        if (n > 0) {
+            out += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    if (out == record.size()) return true;
+    // What did get out is cut off again, so the file ends with its last whole record.
+    struct stat now {};
+    if (out > 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, now.st_size - static_cast<off_t>(out));
     }
     return false;
 }

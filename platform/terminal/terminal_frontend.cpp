@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/console/screen.hpp"
 #include "platform/session.hpp"
@@ -42,9 +43,36 @@ void send_to_terminal(std::string_view bytes) {
     }
 }
 
+// ncurses tells of a resize only to a read of the keys (KEY_RESIZE). Its own SIGWINCH handler
+// stays in place behind ours, which notes that there is a resize to read, so that long work
+// reads the keys when there is one instead of every 30 ms.
+volatile std::sig_atomic_t resize_pending = 0;
+struct sigaction curses_winch {};
+
+extern "C" void note_resize(int signal_number, siginfo_t* info, void* context) {
+    resize_pending = 1;
+    if ((curses_winch.sa_flags & SA_SIGINFO) != 0) {
+        if (curses_winch.sa_sigaction != nullptr)
+            curses_winch.sa_sigaction(signal_number, info, context);
+    } else if (curses_winch.sa_handler != SIG_DFL && curses_winch.sa_handler != SIG_IGN) {
+        curses_winch.sa_handler(signal_number);
+    }
+}
+
 }  // namespace
 
-TerminalFrontend::TerminalFrontend() : title_(program_invocation_short_name, send_to_terminal) {}
+TerminalFrontend::TerminalFrontend() : title_(program_invocation_short_name, send_to_terminal) {
+    struct sigaction action {};
+    sigaction(SIGWINCH, nullptr, &curses_winch);
+    action.sa_sigaction = note_resize;
+    action.sa_mask = curses_winch.sa_mask;
+    action.sa_flags = (curses_winch.sa_flags & ~SA_RESETHAND) | SA_SIGINFO;
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+TerminalFrontend::~TerminalFrontend() {
+    sigaction(SIGWINCH, &curses_winch, nullptr);
+}
 
 void TerminalFrontend::progress(std::string_view what, std::uint32_t done) {
     title_.show(what, done, coarse_ms());
@@ -82,6 +110,8 @@ bool TerminalFrontend::key_waiting() {
     const std::int64_t now = coarse_ms();
     if (now - last_key_check_ < key_check_interval_ms) return false;
     last_key_check_ = now;
+    // A line wait since the last look has watched the keyboard itself (keys_ready).
+    if (std::exchange(keys_watched_, false)) return false;
     wait_for_keys(0);
     return !keys_.empty();
 }
@@ -100,10 +130,11 @@ void TerminalFrontend::sleep(unsigned milliseconds) {
 
 void TerminalFrontend::work() {
     safe_point();
+    keys_watched_ = true;
     if (coarse_ms() - last_show_ < show_interval_ms) return;
-    // ncurses tells of a resize only to a read of the keys (KEY_RESIZE), and long work may read
-    // none; keys typed meanwhile wait in the queue as ever.
-    keys_ready();
+    // Long work may read no keys; a resize is read as one, and keys typed meanwhile wait in
+    // the queue as ever.
+    if (resize_pending != 0) keys_ready();
     if (painter_.current(screen())) {
         last_show_ = coarse_ms();
         return;
@@ -118,15 +149,29 @@ void TerminalFrontend::wait_for_keys(int timeout_milliseconds) {
     const int ready = ::poll(&input, 1, timeout_milliseconds);
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
     safe_point();
-    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        mark_signal_pending(SIGHUP);  // the terminal is gone: nobody can press a key again
-        safe_point();
-    }
+    if (ready > 0) hung_up(input.revents);
     keys_ready();
 }
 
+// The terminal is gone: nobody can press a key again, and the run ends as on SIGHUP.
+void TerminalFrontend::hung_up(short revents) {
+    if (revents < 0) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        revents = ::poll(&input, 1, 0) > 0 ? input.revents : 0;
+    }
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+    mark_signal_pending(SIGHUP);
+    safe_point();
+}
+
 void TerminalFrontend::keys_ready() {
-    for (int k = ::getch(); k != ERR; k = ::getch()) queue(k);
+    resize_pending = 0;
+    int k = ::getch();
+    if (k == ERR) {
+        hung_up();  // readable yet without a key: a terminal that hung up reads so
+        return;
+    }
+    for (; k != ERR; k = ::getch()) queue(k);
 }
 
 namespace {

@@ -4,10 +4,11 @@
 // Interface summary:
 //   next_key()       shows the screen, then blocks in poll() on stdin until a key code waits
 //   key_waiting()    the queue, else at every 16th call and at most every 10 ms a
-//                    poll(stdin, 0): cheap enough for a UART status loop
+//                    poll(stdin, 0), unless a line wait watched the keyboard meanwhile:
+//                    cheap enough for a UART status loop
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
-//   work()           every 30 ms: reads the keys (a resize comes as one), and shows the screen
-//                    when it changed
+//   work()           every 30 ms: reads the keys when the terminal was resized (a resize comes
+//                    as one), and shows the screen when it changed
 //   key_descriptor() stdin; keys_ready() reads what is there into the queue
 //   progress(), progress_done()   the terminal's title (title_bar.hpp)
 // Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
@@ -26,7 +27,10 @@ namespace pc {
 
 class TerminalFrontend final : public Frontend {
   public:
-    TerminalFrontend();  // ncurses must run already
+    TerminalFrontend();  // ncurses must run already; its SIGWINCH handler is chained
+    ~TerminalFrontend() override;
+    TerminalFrontend(const TerminalFrontend&) = delete;
+    TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
     int next_key() override;
     bool key_waiting() override;
@@ -43,6 +47,8 @@ class TerminalFrontend final : public Frontend {
     void show();
     void wait_for_keys(int timeout_milliseconds);
     void queue(int curses_key);
+    // Ends the run when the terminal hung up: `revents` of stdin, or -1 to look now.
+    void hung_up(short revents = -1);
 
     Painter painter_;
     SpeakerTone tone_;
@@ -51,6 +57,7 @@ class TerminalFrontend final : public Frontend {
     std::int64_t last_show_ = 0;  // coarse clock, ms
     std::int64_t last_key_check_ = 0;
     int unlooked_calls_ = 0;
+    bool keys_watched_ = false;  // a line wait watched the keyboard since the last look
 };
 
 }  // namespace pc
