@@ -20,15 +20,13 @@ class NoFrontend final : public Frontend {
 };
 
 NoFrontend none;
-Frontend* current = &none;
 
 }  // namespace
 
-Frontend& frontend() {
-    return *current;
-}
+Frontend* detail::current_frontend = &none;
+
 void set_frontend(Frontend* f) {
-    current = f != nullptr ? f : &none;
+    detail::current_frontend = f != nullptr ? f : &none;
 }
 
 }  // namespace pc

@@ -44,7 +44,13 @@ class Frontend {
 };
 
 // The front end in use. Until one is set, a front end with no keys that fails loudly is used.
-Frontend& frontend();
+// A status loop asks for it at every poll, so it is a plain load.
+namespace detail {
+extern Frontend* current_frontend;
+}
+inline Frontend& frontend() {
+    return *detail::current_frontend;
+}
 void set_frontend(Frontend* frontend);
 
 }  // namespace pc

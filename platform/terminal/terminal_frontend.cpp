@@ -100,13 +100,13 @@ int TerminalFrontend::next_key() {
 }
 
 bool TerminalFrontend::key_waiting() {
-    safe_point();
     if (!keys_.empty()) return true;
     // A line wait watches the keyboard itself; this look is for loops that do not wait, and a
-    // status loop asks at every poll, so the clock is read at every 16th call only and the
-    // keyboard looked at every 10 ms.
+    // status loop asks at every poll, so the clock is read (and a signal looked for) at every
+    // 16th call only and the keyboard looked at every 10 ms.
     if (++unlooked_calls_ < calls_per_clock_look) return false;
     unlooked_calls_ = 0;
+    safe_point();
     const std::int64_t now = coarse_ms();
     if (now - last_key_check_ < key_check_interval_ms) return false;
     last_key_check_ = now;

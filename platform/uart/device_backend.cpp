@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/console/frontend.hpp"
@@ -28,6 +30,28 @@ struct DeviceBackend::State {
     FarEnd& line;  // a tty, or a serial server on the network
     ReceiveBuffer received;
     WaitScheduler wait;
+    StatusShortcut ahead;        // status reads answered ahead (the register core takes them)
+    std::uint32_t answered = 0;  // how many were answered ahead
+    std::optional<Nanoseconds> held_since;  // the first byte sent since the last deliver
+
+    void deliver() {
+        line.deliver();
+        held_since.reset();
+    }
+
+    // The status reads taken from `ahead` since: paid now, as they would have been one by one.
+    void settle() {
+        const std::uint32_t used = answered - ahead.reads;
+        ahead.reads = answered = 0;
+        wait.pay(used);
+        received.count_reads(used);
+    }
+    // Until the next look at the clock or the next block nothing can change: the reads up to
+    // there are answered ahead.
+    void answer_ahead(std::uint8_t lsr) {
+        answered = std::min(received.reads_to_clock_look(), wait.reads_paid_for());
+        ahead = {answered, lsr};
+    }
 
     std::uint8_t status() const {
         return static_cast<std::uint8_t>((received.ready() ? LSR_DR : 0) |
@@ -51,7 +75,7 @@ void DeviceBackend::State::wait_step() {
     if (status() == all_ready) return;
     frontend().work();
     safe_point();
-    line.deliver();
+    deliver();
     const std::uint8_t before = status();
     const short revents =
         block_on_line(line.descriptor(), line.poll_events(), wait.slice_end(start));
@@ -78,23 +102,30 @@ int DeviceBackend::opens() const {
 
 void DeviceBackend::configure(const LineParams& params) {
     const Nanoseconds at = monotonic_now();
+    state_->settle();
+    state_->deliver();
     state_->line.configure(params, at);
     state_->access(at);
 }
 
 void DeviceBackend::set_modem_lines(bool dtr, bool rts) {
     const Nanoseconds at = monotonic_now();
+    state_->settle();
+    state_->deliver();
     state_->line.set_modem_lines(dtr, rts, at);
     state_->access(at);
 }
 
-// The cheap path: a status read that finds nothing new costs no system call.
+// A status read that finds nothing new costs no system call, and those up to the next look at
+// the clock or the next block are answered ahead, so that they cost no call either.
 std::uint8_t DeviceBackend::line_status() {
     State& s = *state_;
+    s.settle();
     std::uint8_t lsr = s.status();
     if (lsr == all_ready || s.wait.first_look()) return lsr;
+    if (s.held_since) s.deliver();  // the program waits: what it wrote leaves now
     if (s.received.clock_look_due()) {
-        s.line.deliver();  // 64 reads without a write: the program waits for something
+        s.deliver();  // 64 reads without a write: the program waits for something
         s.access(monotonic_now());
         lsr = s.status();
         if (lsr == all_ready) return lsr;
@@ -105,16 +136,22 @@ std::uint8_t DeviceBackend::line_status() {
         if (lsr == all_ready) return lsr;
     }
     s.wait.pay();
+    s.answer_ahead(lsr);
     return lsr;
+}
+
+StatusShortcut* DeviceBackend::status_shortcut() {
+    return &state_->ahead;
 }
 
 std::uint8_t DeviceBackend::receive() {
     State& s = *state_;
+    s.settle();
     const Nanoseconds at = monotonic_now();
     s.line.ensure_open(at);
     s.access(at);
     s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
-    s.line.deliver();
+    s.deliver();
     if (!s.received.ready()) s.line.pull(s.received);
     return s.received.take();
 }
@@ -125,12 +162,16 @@ std::uint64_t DeviceBackend::bytes_taken() const {
 
 void DeviceBackend::transmit(std::uint8_t byte) {
     State& s = *state_;
+    s.settle();
     const Nanoseconds at = monotonic_now();
     s.line.ensure_open(at);
     s.access(at);
-    s.wait.sent(at, character_time(s.line.params()));
+    const Nanoseconds character = character_time(s.line.params());
+    s.wait.sent(at, character);
+    if (s.held_since && at - *s.held_since >= character) s.deliver();
     s.line.send(byte);
-    s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
+    if (!s.held_since) s.held_since = at;
+    s.wait.wait_starts(at, character, s.line.holding());
 }
 
 std::string com_device_path(int com) {

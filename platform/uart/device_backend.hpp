@@ -16,9 +16,12 @@
 // - A device that cannot be opened behaves like a port with no instrument; the reason is kept
 //   for stderr at exit as it stands then (none once the device opens).
 // - No system call per status read; when the program must wait, it blocks in poll() on the
-//   line and the keyboard together.
-// - Transmit writes each byte at once; while the tty takes no more (EAGAIN) the byte waits as
-//   in the holding register and THRE stays clear.
+//   line and the keyboard together. The status reads up to the next look at the clock or the
+//   next block are answered ahead (status_shortcut): the register core answers them itself.
+// - Bytes written back to back are held back until the program waits (its first status read
+//   after them that is no first look), a byte time after the first of them, or a change of the
+//   line settings, and leave in one write; the line keeps its pace. While the tty takes no
+//   more (EAGAIN) they wait as in the holding register and THRE stays clear.
 //
 // Made of three parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
 // receive rule that every line backend keeps (receive_buffer.hpp) and the wait scheduler
@@ -51,6 +54,7 @@ class DeviceBackend final : public LineBackend {
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
     std::uint64_t bytes_taken() const override;
+    StatusShortcut* status_shortcut() override;
 
   private:
     struct State;

@@ -15,8 +15,9 @@
 //   holding()                    a byte sent waits for the far end to take it (THRE clear)
 //   send(byte)                   the transmit holding register written; lost when closed
 //   deliver()                    the program has stopped writing for now (it blocks, polls on
-//                                or reads): what it wrote goes on its way (a far end that
-//                                gathers a request's bytes sends them now)
+//                                or reads), or a byte time has passed since the first byte of
+//                                a run, or the line settings change: what it wrote goes on its
+//                                way (a far end that gathers a request's bytes sends them now)
 #pragma once
 
 #include <cstdint>

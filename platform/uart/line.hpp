@@ -22,6 +22,14 @@ struct LineParams {
     friend bool operator==(const LineParams&, const LineParams&) = default;
 };
 
+// Line-status reads a backend has answered ahead: while `reads` is not 0, a status read is
+// `lsr` and reaches no backend, a few instructions. The backend that hands one out keeps it
+// true: nothing it models changes until its next call, which settles the reads used.
+struct StatusShortcut {
+    std::uint32_t reads = 0;
+    std::uint8_t lsr = 0;
+};
+
 class LineBackend {
   public:
     virtual ~LineBackend() = default;
@@ -38,6 +46,9 @@ class LineBackend {
     // Bytes receive() has taken from the line so far; a read that repeats the last byte
     // leaves the count alone (the wire trace tells the two apart by it).
     virtual std::uint64_t bytes_taken() const = 0;
+    // Where the register core may answer status reads ahead (nullptr: every status read
+    // reaches line_status, as the in-process line and the wire trace want).
+    virtual StatusShortcut* status_shortcut() { return nullptr; }
 };
 
 }  // namespace pc

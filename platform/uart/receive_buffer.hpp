@@ -10,6 +10,8 @@
 //                              the line still holds and only the newest byte is kept
 //   touch(at)                  the program was busy with the line until `at` (a wait blocked)
 //   clock_look_due()           true once every reads_per_clock_look empty status reads
+//   reads_to_clock_look(), count_reads(n)
+//                              empty status reads before the next look is due; n of them made
 //   pause_limit(params)        the longest gap between register accesses that is no pause
 //
 // An 8250 holds one received byte, and a byte that arrives while the last one is unread
@@ -45,7 +47,8 @@ class ReceiveBuffer {
   public:
     template <class It>
     void arrive(It first, It last) {
-        bytes_.insert(bytes_.end(), first, last);
+        // One by one: a range insert into an empty deque takes a new block every time.
+        for (; first != last; ++first) bytes_.push_back(*first);
     }
     void arrive(std::uint8_t byte) { bytes_.push_back(byte); }
     bool ready() const { return !bytes_.empty(); }
@@ -68,6 +71,10 @@ class ReceiveBuffer {
         unclocked_reads_ = 0;
         return true;
     }
+    std::uint32_t reads_to_clock_look() const {
+        return static_cast<std::uint32_t>(reads_per_clock_look - 1 - unclocked_reads_);
+    }
+    void count_reads(std::uint32_t n) { unclocked_reads_ += static_cast<int>(n); }
 
   private:
     void keep_newest();

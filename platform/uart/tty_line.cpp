@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +43,7 @@ TtyLine::TtyLine(std::string path, std::string name)
     : path_(std::move(path)), name_(std::move(name)) {}
 
 TtyLine::~TtyLine() {
+    deliver();
     close_line();
 }
 
@@ -73,6 +75,7 @@ bool TtyLine::ensure_open(Nanoseconds at) {
 }
 
 void TtyLine::configure(const LineParams& params, Nanoseconds at) {
+    deliver();  // bytes written before the change leave at the old settings
     params_ = params;
     const bool was_open = fd_ >= 0;
     if (ensure_open(at) && was_open && !tty_apply(fd_, params)) close_line();
@@ -88,7 +91,8 @@ void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
 void TtyLine::close_line() {
     tty_close(fd_);
     fd_ = -1;
-    holding_.reset();
+    held_count_ = 0;
+    refused_ = false;
 }
 
 std::size_t TtyLine::pull(ReceiveBuffer& into) {
@@ -105,29 +109,44 @@ std::size_t TtyLine::pull(ReceiveBuffer& into) {
     return 0;
 }
 
-void TtyLine::push_holding() {
-    if (fd_ < 0 || !holding_) return;
-    if (::write(fd_, &*holding_, 1) == 1) {
-        holding_.reset();
-    } else if (errno != EAGAIN && errno != EINTR) {
-        close_line();
+void TtyLine::deliver() {
+    if (fd_ < 0 || held_count_ == 0) return;
+    const ssize_t n = ::write(fd_, held_.data(), held_count_);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EINTR) {
+            refused_ = true;
+        } else {
+            close_line();
+        }
+        return;
     }
+    const auto sent = static_cast<std::ptrdiff_t>(n);
+    std::copy(held_.begin() + sent, held_.begin() + static_cast<std::ptrdiff_t>(held_count_),
+              held_.begin());
+    held_count_ -= static_cast<std::size_t>(n);
+    refused_ = held_count_ > 0;
 }
 
 short TtyLine::poll_events() const {
-    return static_cast<short>(POLLIN | (holding_ ? POLLOUT : 0));
+    return static_cast<short>(POLLIN | (refused_ ? POLLOUT : 0));
 }
 
+// Bytes written back to back leave together once the program waits (deliver): the line's
+// pace is the tty's to keep either way, and one write a request costs far less than one a byte.
 void TtyLine::send(std::uint8_t byte) {
     if (fd_ < 0) return;  // no instrument is there: the byte is lost
-    push_holding();
-    holding_ = byte;  // a byte written while the holding register is full replaces it
-    push_holding();
+    if (refused_) deliver();
+    if (refused_) {
+        held_[held_count_ - 1] = byte;  // written while the holding register is full
+        return;
+    }
+    held_[held_count_++] = byte;
+    if (held_count_ == held_.size()) deliver();
 }
 
 void TtyLine::line_event(short revents, ReceiveBuffer& into) {
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
-    if ((revents & POLLOUT) != 0) push_holding();
+    if ((revents & POLLOUT) != 0) deliver();
     if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) close_line();
 }
 

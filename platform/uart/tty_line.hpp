@@ -11,11 +11,13 @@
 //   configure(params, at), set_modem_lines(dtr, rts, at)
 //                                kept for every later open, applied now when open
 //   pull(into)                   one read of whatever the tty holds; the number of bytes
-//   send(byte)                   the transmit holding register: a byte waits there while the
-//                                tty takes no more (EAGAIN); a new byte replaces it
-//   push_holding()               the waiting byte to the tty, when it takes it now
+//   send(byte)                   the transmit holding register; bytes written back to back are
+//                                held back (a command buffer's worth at most) until deliver
+//   deliver()                    the bytes held back to the tty in one write; what it does not
+//                                take (EAGAIN) waits as in the holding register: THRE clear,
+//                                and a byte written meanwhile replaces the last one waiting
 //   line_event(revents, into)    what poll() reported on the descriptor
-//   close_line()                 after an error: the held byte is lost
+//   close_line()                 after an error: the bytes held back are lost
 //
 // The device is held for exclusive use while open (tty_open); one that another program holds
 // cannot be opened ("in use by another program") and is left exactly as it is.
@@ -24,6 +26,7 @@
 // asked of the serial driver where it has it (USB adapters).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,14 +52,14 @@ class TtyLine final : public FarEnd {
     bool is_open() const override { return fd_ >= 0; }
     int opens() const override { return opens_; }
     const std::optional<LineParams>& params() const override { return params_; }
-    bool holding() const override { return holding_.has_value(); }
+    bool holding() const override { return refused_; }
 
     bool ensure_open(Nanoseconds at) override;
     void configure(const LineParams& params, Nanoseconds at) override;
     void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override;
     std::size_t pull(ReceiveBuffer& into) override;
     void send(std::uint8_t byte) override;
-    void push_holding();
+    void deliver() override;
     void line_event(short revents, ReceiveBuffer& into) override;
     void close_line();
 
@@ -68,7 +71,9 @@ class TtyLine final : public FarEnd {
     std::optional<LineParams> params_;  // applied at every (re)open
     std::optional<std::pair<bool, bool>> modem_;
     std::optional<Nanoseconds> failed_at_;  // last failed open
-    std::optional<std::uint8_t> holding_;   // a byte the tty did not take yet
+    std::array<std::uint8_t, 32> held_{};   // bytes written that did not leave yet
+    std::size_t held_count_ = 0;
+    bool refused_ = false;  // the tty took no more of them (EAGAIN)
 };
 
 }  // namespace pc

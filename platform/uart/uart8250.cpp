@@ -24,12 +24,13 @@ void Uart8250::reset() {
 
 void Uart8250::attach(LineBackend* line) {
     line_ = line;
+    shortcut_ = line_ != nullptr ? line_->status_shortcut() : nullptr;
     if (line_ == nullptr || regs_.divisor == 0 || dlab()) return;
     line_->configure(line_params());
     line_->set_modem_lines((regs_.mcr & MCR_DTR) != 0, (regs_.mcr & MCR_RTS) != 0);
 }
 
-std::uint8_t Uart8250::read(unsigned offset) {
+std::uint8_t Uart8250::read_register(unsigned offset) {
     switch (offset) {
         case RBR:
             if (dlab()) return static_cast<std::uint8_t>(regs_.divisor & 0xFF);

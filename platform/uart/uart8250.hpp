@@ -34,7 +34,14 @@ class Uart8250 {
     void attach(LineBackend* line);
     LineBackend* line() const { return line_; }
 
-    std::uint8_t read(unsigned offset);
+    // A line-status read the line answered ahead costs no call.
+    std::uint8_t read(unsigned offset) {
+        if (offset == LSR && shortcut_ != nullptr && shortcut_->reads != 0) {
+            --shortcut_->reads;
+            return shortcut_->lsr;
+        }
+        return read_register(offset);
+    }
     void write(unsigned offset, std::uint8_t value);
 
     LineParams line_params() const { return line_params_of(regs_.lcr, regs_.divisor); }
@@ -45,6 +52,7 @@ class Uart8250 {
 
   private:
     bool dlab() const { return (regs_.lcr & LCR_DLAB) != 0; }
+    std::uint8_t read_register(unsigned offset);
     void write_lcr(std::uint8_t value);
     void write_mcr(std::uint8_t value);
 
@@ -59,6 +67,7 @@ class Uart8250 {
     };
 
     LineBackend* line_ = nullptr;
+    StatusShortcut* shortcut_ = nullptr;  // the line's, when it answers status reads ahead
     Registers regs_;
 };
 

@@ -15,8 +15,9 @@
 //   slice_end(start)             a block begun at `start` lasts until then at most
 //   blocked(start, end, came)    a block lasted from `start` to `end`; `came`: it ended because
 //                                what the program waits for came
-//   pay()                        one status read from the bank (into debt after a wait that
+//   pay(reads)                   status reads from the bank (into debt after a wait that
 //                                ended early; the next wait pays it back)
+//   reads_paid_for()             how many more status reads the bank pays without a block
 //
 // A status read that finds nothing new asks first_look, then must_block; when it must block,
 // it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
@@ -59,7 +60,10 @@ class WaitScheduler {
     bool must_block() const { return bank_ < read_cost; }
     Nanoseconds slice_end(Nanoseconds start) const { return start + slice_; }
     void blocked(Nanoseconds start, Nanoseconds end, bool came);
-    void pay() { bank_ -= read_cost; }
+    void pay(std::uint32_t reads = 1) { bank_ -= read_cost * reads; }
+    std::uint32_t reads_paid_for() const {
+        return bank_ < read_cost ? 0 : static_cast<std::uint32_t>(bank_ / read_cost);
+    }
 
     Nanoseconds slice() const { return slice_; }
     Nanoseconds bank() const { return bank_; }

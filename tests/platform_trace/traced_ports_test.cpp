@@ -195,10 +195,15 @@ TEST(TracedPorts, OnADeviceTheTraceShowsWhatWentOutAndWhatTheProgramRead) {
     {
         TraceEnvironment env(trace.c_str());
         program_port(com1, 12);
+        Bytes heard;
+        std::thread far_end([&] {  // the request leaves once the program waits for the reply
+            heard = pty.read(2);
+            pty.write({'O', 'K', '\r'});
+        });
         send({'V', '\r'});
-        EXPECT_EQ(pty.read(2), (Bytes{'V', '\r'}));
-        pty.write({'O', 'K', '\r'});
         EXPECT_EQ(receive(3), (Bytes{'O', 'K', '\r'}));
+        far_end.join();
+        EXPECT_EQ(heard, (Bytes{'V', '\r'}));
         pc::inportb(com1);  // nothing new
     }
     ::unsetenv("HALVERN_COM1");

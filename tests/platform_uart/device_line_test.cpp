@@ -34,6 +34,12 @@ struct PtyPort {
     Pty pty;
 };
 
+// After sending, a program waits for what comes back; the bytes it wrote back to back leave in
+// one write then, at its first status read that is no first look.
+void await_answer(pc::LineBackend& line) {
+    for (int looks = 0; looks < 2; ++looks) line.line_status();
+}
+
 std::vector<std::uint8_t> receive_while_polling(std::size_t count) {
     std::vector<std::uint8_t> got;
     while (got.size() < count && wait_for(com1, pc::LSR_DR, long_wait)) {
@@ -85,14 +91,66 @@ TEST(DeviceLine, BytesTravelBothWaysInOrder) {
     ASSERT_TRUE(port.pty.ok());
     program_port(com1, 12);
     const std::vector<std::uint8_t> request = {0xFE, 0xFE, 0x9E, 0xE0, 0x0D, 0x0A, 0x11, 0xFD};
+    const std::vector<std::uint8_t> reply = {0xFE, 0xFE, 0xE0, 0x9E, 0x0D, 0x13, 0x00, 0xFD};
+    std::vector<std::uint8_t> heard;
+    std::thread far_end([&] {
+        heard = port.pty.read(request.size());
+        port.pty.write(reply);
+    });
     for (std::uint8_t b : request) {
         ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
         pc::outportb(com1, b);
     }
-    EXPECT_EQ(port.pty.read(request.size()), request);
-    const std::vector<std::uint8_t> reply = {0xFE, 0xFE, 0xE0, 0x9E, 0x0D, 0x13, 0x00, 0xFD};
-    port.pty.write(reply);
     EXPECT_EQ(receive_while_polling(reply.size()), reply);
+    far_end.join();
+    EXPECT_EQ(heard, request);
+}
+
+void send(const std::vector<std::uint8_t>& bytes) {
+    for (std::uint8_t b : bytes) {
+        ASSERT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait));
+        pc::outportb(com1, b);
+    }
+}
+
+// Bytes written back to back leave together once the program waits for the answer, or with
+// the next byte written a byte time after them.
+TEST(DeviceLine, BytesWrittenBackToBackLeaveTogetherWhenTheProgramWaits) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    const std::vector<std::uint8_t> request = {0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x09, 0xFD};
+    send(request);
+    EXPECT_EQ(port.pty.read(1, 20), std::vector<std::uint8_t>{}) << "held back while it writes";
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 2));
+    EXPECT_EQ(port.pty.read(request.size()), request) << "gone once it waits";
+
+    send({0x01});
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // about three byte times
+    send({0x02});
+    EXPECT_EQ(port.pty.read(2, 20), std::vector<std::uint8_t>{0x01});
+    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 2));
+    EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0x02});
+}
+
+// On a CI-V bus every byte comes back: a program that checks the echo before the next byte
+// finds each one as soon as the far end has sent it.
+TEST(DeviceLine, EachEchoIsThereAsSoonAsTheFarEndSendsIt) {
+    PtyPort port;
+    ASSERT_TRUE(port.pty.ok());
+    program_port(com1, 12);
+    const std::vector<std::uint8_t> request = {0xFE, 0xFE, 0x80, 0xE0, 0x06, 0x05, 0xFD};
+    std::thread far_end([&] {
+        for (std::size_t i = 0; i < request.size(); ++i) port.pty.write(port.pty.read(1));
+    });
+    std::vector<std::uint8_t> echoes;
+    for (std::uint8_t b : request) {
+        send({b});
+        if (!wait_for(com1, pc::LSR_DR, 30000)) break;  // KESTRINE's poll limit
+        echoes.push_back(pc::inportb(com1));
+    }
+    far_end.join();
+    EXPECT_EQ(echoes, request);
 }
 
 TEST(DeviceLine, AfterAPauseOnlyTheNewestByteIsLeft) {
@@ -141,19 +199,26 @@ TEST(DeviceLine, ASlowPollingLoopStillGetsEveryByteInOrder) {
     EXPECT_EQ(got, (std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, 0x9E, 0xFD}));
 }
 
-TEST(DeviceLine, ATtyThatTakesNoMoreHoldsTheByteAndClearsThre) {
+// What the tty did not take waits as in the holding register, THRE clear, and follows in
+// order once the far end reads.
+TEST(DeviceLine, ATtyThatTakesNoMoreHoldsTheBytesAndClearsThre) {
     PtyPort port;
     ASSERT_TRUE(port.pty.ok());
     program_port(com1, 12);
     std::size_t written = 0;
     while (written < 1'000'000 && wait_for(com1, pc::LSR_THRE, 1000)) {
-        pc::outportb(com1, 0x55);
+        pc::outportb(com1, static_cast<std::uint8_t>(written));
         ++written;
     }
     ASSERT_LT(written, 1'000'000u) << "the far end reads nothing, so the tty fills up";
-    EXPECT_EQ(port.pty.read(written - 1).size(), written - 1);
+    std::vector<std::uint8_t> heard;
+    std::thread far_end([&] { heard = port.pty.read(written); });
     EXPECT_TRUE(wait_for(com1, pc::LSR_THRE, long_wait)) << "room again once the far end reads";
-    EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0x55}) << "the held byte follows";
+    far_end.join();
+    ASSERT_EQ(heard.size(), written) << "every byte written follows";
+    for (std::size_t i = 0; i < written; ++i) {
+        ASSERT_EQ(heard[i], static_cast<std::uint8_t>(i)) << "byte " << i;
+    }
 }
 
 TEST(DeviceLine, ModemLinesOnAPseudoTerminalKeepTheLineOpen) {
@@ -164,6 +229,7 @@ TEST(DeviceLine, ModemLinesOnAPseudoTerminalKeepTheLineOpen) {
     line.set_modem_lines(true, true);
     line.set_modem_lines(false, false);
     line.transmit(0x32);
+    await_answer(line);
     EXPECT_TRUE(line.is_open());
     EXPECT_EQ(line.opens(), 1);
     EXPECT_EQ(pty.read(2), (std::vector<std::uint8_t>{0x31, 0x32}));
@@ -182,6 +248,7 @@ TEST(DeviceLine, AnUnpluggedLineIsOpenedAgainAtTheNextUse) {
     std::filesystem::create_symlink(first->slave(), link);
     pc::DeviceBackend line(link.string());
     line.transmit(0x41);
+    await_answer(line);
     EXPECT_EQ(first->read(1), std::vector<std::uint8_t>{0x41});
 
     first->close_master();  // the cable is pulled
@@ -193,6 +260,7 @@ TEST(DeviceLine, AnUnpluggedLineIsOpenedAgainAtTheNextUse) {
     std::filesystem::remove(link);
     std::filesystem::create_symlink(second.slave(), link);
     line.transmit(0x42);
+    await_answer(line);
     EXPECT_TRUE(line.is_open());
     EXPECT_EQ(line.opens(), 2);
     EXPECT_EQ(second.read(1), std::vector<std::uint8_t>{0x42});
@@ -315,6 +383,7 @@ TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
     ASSERT_TRUE(ready) << "the first program's reply was not flushed away";
     EXPECT_EQ(first->receive(), 0x43);
     first->transmit(0x41);
+    await_answer(*first);
     EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x41});
 
     first.reset();  // the first program ends
@@ -325,6 +394,7 @@ TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
     ASSERT_TRUE(second.is_open());
     EXPECT_TRUE(exclusive(pty.slave()));
     second.transmit(0x44);
+    await_answer(second);
     EXPECT_EQ(pty.read(1), std::vector<std::uint8_t>{0x44});
     EXPECT_EQ(far_speed(pty), speed_t{B1200});
 }

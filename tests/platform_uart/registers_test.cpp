@@ -177,3 +177,43 @@ TEST(UartRegisters, LineAttachedToAProgrammedPortGetsItsSettings) {
 }
 
 }  // namespace
+
+// A line that answers status reads ahead: counts what reaches it, and hands out `ahead` reads
+// of 0x20 at each status read.
+struct AheadLine final : pc::LineBackend {
+    std::uint32_t ahead = 0;
+    int status_reads = 0;
+    pc::StatusShortcut shortcut;
+    void configure(const pc::LineParams&) override {}
+    void set_modem_lines(bool, bool) override {}
+    std::uint8_t line_status() override {
+        ++status_reads;
+        shortcut = {ahead, pc::LSR_THRE};
+        return pc::LSR_THRE;
+    }
+    std::uint8_t receive() override { return 0; }
+    void transmit(std::uint8_t) override {}
+    std::uint64_t bytes_taken() const override { return 0; }
+    pc::StatusShortcut* status_shortcut() override { return &shortcut; }
+};
+
+TEST(UartRegisters, StatusReadsTheLineAnsweredAheadReachItNotAndEndWithIt) {
+    pc::Uart8250 uart;
+    AheadLine first;
+    first.ahead = 3;
+    uart.attach(&first);
+    for (int read = 0; read < 8; ++read) EXPECT_EQ(uart.read(pc::LSR), pc::LSR_THRE);
+    EXPECT_EQ(first.status_reads, 2) << "one, three answered ahead, one, three more";
+    EXPECT_EQ(first.shortcut.reads, 0u);
+    uart.read(pc::LSR);
+    EXPECT_EQ(first.shortcut.reads, 3u);
+
+    AheadLine second;  // another line: the first one's answers are not the chip's any more
+    second.ahead = 2;
+    uart.attach(&second);
+    uart.read(pc::LSR);
+    EXPECT_EQ(second.status_reads, 1);
+    EXPECT_EQ(first.shortcut.reads, 3u);
+    uart.attach(nullptr);
+    EXPECT_EQ(uart.read(pc::LSR), pc::LSR_THRE | pc::LSR_TEMT) << "no cable";
+}
