@@ -166,7 +166,12 @@ int getch() {
     return frontend().next_key();
 }
 int kbhit() {
-    return frontend().key_waiting() ? 1 : 0;
+    Frontend& f = frontend();
+    if (f.quiet_looks > 0) {
+        --f.quiet_looks;
+        return 0;
+    }
+    return f.key_waiting() ? 1 : 0;
 }
 
 }  // namespace pc

@@ -18,6 +18,10 @@ class Frontend {
     virtual int next_key() = 0;
     // True when a key code waits; never waits.
     virtual bool key_waiting() = 0;
+    // kbhit() answers "none" this many more times without asking key_waiting(): a front end
+    // that has just looked sets it, and clears it when a key comes. A status loop asks at
+    // every poll, so most of its looks cost a load and a decrement.
+    int quiet_looks = 0;
 
     // The speaker: a tone starts, a delay really waits (keys typed meanwhile stay queued),
     // the tone stops.

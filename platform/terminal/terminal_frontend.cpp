@@ -102,10 +102,9 @@ int TerminalFrontend::next_key() {
 bool TerminalFrontend::key_waiting() {
     if (!keys_.empty()) return true;
     // A line wait watches the keyboard itself; this look is for loops that do not wait, and a
-    // status loop asks at every poll, so the clock is read (and a signal looked for) at every
-    // 16th call only and the keyboard looked at every 10 ms.
-    if (++unlooked_calls_ < calls_per_clock_look) return false;
-    unlooked_calls_ = 0;
+    // status loop asks at every poll, so kbhit answers 15 looks of 16 itself, the clock is
+    // read (and a signal looked for) at the 16th, and the keyboard looked at every 10 ms.
+    quiet_looks = calls_per_clock_look - 1;
     safe_point();
     const std::int64_t now = coarse_ms();
     if (now - last_key_check_ < key_check_interval_ms) return false;
@@ -225,6 +224,7 @@ void TerminalFrontend::queue(int curses_key) {
     // Keys typed while the size message shows are dropped: nobody can see what they would do.
     if (!Painter::fits()) return;
     for (int i = 0; i < codes.count; ++i) keys_.push_back(codes.code[i]);
+    if (codes.count > 0) quiet_looks = 0;
 }
 
 }  // namespace pc

@@ -56,7 +56,6 @@ class TerminalFrontend final : public Frontend {
     std::deque<int> keys_;
     std::int64_t last_show_ = 0;  // coarse clock, ms
     std::int64_t last_key_check_ = 0;
-    int unlooked_calls_ = 0;
     bool keys_watched_ = false;  // a line wait watched the keyboard since the last look
 };
 
