@@ -59,10 +59,13 @@ struct DeviceBackend::State {
     }
 
     void access(Nanoseconds at) {
-        received.access(at, pause_limit(line.params()), [this] {
-            for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0; ++chunks) {
-            }
-        });
+        received.access(
+            at, [this] { return pause_limit(line.params()); },
+            [this] {
+                for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0;
+                     ++chunks) {
+                }
+            });
     }
 
     void wait_step();

@@ -6,8 +6,10 @@
 //   take()                     the receive buffer register: the next byte, the last one again
 //                              when none waits
 //   taken()                    bytes handed to the program so far
-//   access(at, drain)          a register access at `at`; after a pause, drain() fetches what
-//                              the line still holds and only the newest byte is kept
+//   access(at, limit, drain)   a register access at `at`; after a pause (a gap longer than
+//                              limit(), asked only for a gap of more than shortest_pause),
+//                              drain() fetches what the line still holds and only the newest
+//                              byte is kept
 //   touch(at)                  the program was busy with the line until `at` (a wait blocked)
 //   clock_look_due()           true once every reads_per_clock_look empty status reads
 //   reads_to_clock_look(), count_reads(n)
@@ -57,9 +59,9 @@ class ReceiveBuffer {
     std::uint64_t taken() const { return taken_; }
     void clear() { bytes_.clear(); }
 
-    template <class Drain>
-    void access(Nanoseconds at, Nanoseconds pause, Drain&& drain) {
-        if (last_access_ && at - *last_access_ > pause) {
+    template <class Limit, class Drain>
+    void access(Nanoseconds at, Limit&& limit, Drain&& drain) {
+        if (last_access_ && at - *last_access_ > shortest_pause && at - *last_access_ > limit()) {
             drain();
             keep_newest();
         }
