@@ -53,12 +53,33 @@ std::vector<std::string> components(std::string_view name) {
     return parts;
 }
 
+// The characters DOS reserves in a name: wildcards and what separates names on its command
+// line and in its file control blocks. A path's "\" and "/" are separators, not part of a name.
+constexpr std::string_view reserved = "\"*+,:;<=>?[]|";
+
+bool starts_with_drive(std::string_view name) {
+    if (name.size() < 2 || name[1] != ':') return false;
+    const char letter = name[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
 std::vector<std::FILE*>& open_streams() {
     static std::vector<std::FILE*> streams;
     return streams;
 }
 
 }  // namespace
+
+bool dos_accepts(std::string_view name) {
+    if (starts_with_drive(name)) name.remove_prefix(2);  // the drive's colon is its own
+    for (const char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7F || reserved.find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string map_dos_name(std::string_view name) {
     const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
@@ -79,6 +100,10 @@ std::string map_dos_name(std::string_view name) {
 }
 
 std::FILE* fopen(const char* name, const char* mode) {
+    if (!dos_accepts(name)) {  // DOS would not open it, so neither is it made here
+        errno = EINVAL;
+        return nullptr;
+    }
     std::string host_mode;
     for (const char* m = mode; *m != '\0'; ++m) {
         if (*m != 't') host_mode += *m;  // text is the host's only mode

@@ -6,9 +6,14 @@
 // an existing data.txt; where several match, the exact name, else the first in name order).
 // A file that does not exist is created under the name given.
 //
+// A name that DOS could not open (a control character in it, or one of the characters DOS
+// reserves: " * + , : ; < = > ? [ ] |, a drive's colon aside) cannot be opened here either.
+//
 // Interface summary:
+//   dos_accepts(name)      whether DOS would take the name
 //   map_dos_name(name)     the host path a DOS-style name reaches
-//   fopen(name, mode)      std::fopen of the mapped name; "t" in the mode means text (as on
+//   fopen(name, mode)      std::fopen of the mapped name, nullptr (EINVAL) for a name DOS
+//                          would not take; "t" in the mode means text (as on
 //                          the host); the stream is registered so that the orderly end on a
 //                          signal flushes and closes it (close_all_files is a shutdown step
 //                          from the first fopen on)
@@ -25,6 +30,7 @@
 
 namespace pc {
 
+bool dos_accepts(std::string_view name);
 std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/files/dos_files.hpp"
 #include "platform/session.hpp"
@@ -98,6 +101,42 @@ TEST_F(FilesTest, NamesThatCannotBeOpenedGiveNoStream) {
     for (const char* name : {"NODIR\\FREQ.DAT", "SUB", ""}) {
         EXPECT_EQ(pc::fopen(name, "at"), nullptr) << name;
     }
+}
+
+// What DOS refuses in a name (as the file-name dialog takes it: upper-cased, Esc, Tab and
+// Ctrl-A kept as typed) is refused here too, and no file is made.
+TEST_F(FilesTest, ANameDosCouldNotOpenGivesNoStreamAndMakesNoFile) {
+    const std::array<std::string, 22> refused = {
+        "ESC\x1b.DAT", "A\tB.DAT", "\x01.DAT", "FREQ.DAT\n", "DEL\x7f.DAT", "SUB\\\x1b",
+        "A\"B.DAT",    "A*.DAT",   "A+B.DAT",  "A,B.DAT",    "AB:C.DAT",    "A;B.DAT",
+        "A<B.DAT",     "A=B.DAT",  "A>B.DAT",  "A?.DAT",     "A[1].DAT",    "A|B.DAT",
+        "SUB\\A?B",    "C::FREQ",  ":FREQ",    "SUB\\C:X",
+    };
+    for (const auto& name : refused) {
+        EXPECT_FALSE(pc::dos_accepts(name)) << name;
+        errno = 0;
+        EXPECT_EQ(pc::fopen(name.c_str(), "at"), nullptr) << name;
+        EXPECT_EQ(errno, EINVAL) << name;
+    }
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_->path())) made.push_back(entry);
+    EXPECT_EQ(made.size(), 9u) << "the fixture's files and folders only";
+}
+
+TEST_F(FilesTest, EveryNameDosTakesStillOpens) {
+    const std::string absolute = (dir_->path() / "SUB\\INNER\\ABS.DAT").string();
+    for (const std::string& name :
+         {std::string("FREQ.DAT"), std::string("SUB\\INNER\\FREQ.DAT"),
+          std::string("..\\") + dir_->path().filename().string() + "\\UP.DAT", absolute,
+          std::string("MY-FILE_1.$$$"), std::string("~NOTE!#.%&("), std::string("\xe9T\xe9.DAT"),
+          std::string("C:DRIVE.DAT"), std::string("A B.DAT")}) {
+        EXPECT_TRUE(pc::dos_accepts(name)) << name;
+        std::FILE* f = pc::fopen(name.c_str(), "at");
+        EXPECT_NE(f, nullptr) << name;
+        if (f != nullptr) pc::fclose(f);
+    }
+    EXPECT_TRUE(fs::exists(dir_->path() / "Sub/Inner/ABS.DAT"));
+    EXPECT_TRUE(fs::exists(dir_->path() / "UP.DAT"));
 }
 
 TEST_F(FilesTest, TheOrderlyEndFlushesAndClosesOpenFiles) {

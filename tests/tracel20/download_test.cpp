@@ -291,6 +291,20 @@ TEST(Download, FileThatCannotBeOpenedShowsFileErrorAfterTheIdentification) {
     EXPECT_FALSE(s.file());
 }
 
+// The name field takes Esc and Tab as characters, as the PC's did; DOS could not open such a
+// name, so the download shows FILE ERROR and no file is made.
+TEST(Download, ANameWithAControlCharacterShowsFileErrorAndMakesNoFile) {
+    for (const std::string typed : {"esc\x1b.dat", "a\tb.dat", "\x01", "freq?.dat"}) {
+        Session s(with_channels(3));
+        const std::string keys =
+            std::string(title) + "2" + typed + "\r3y " + std::string(exit_keys);
+        ASSERT_TRUE(s.run(keys)) << typed;
+        EXPECT_EQ(s.dialog(), Dialog::file_error) << typed;
+        EXPECT_EQ(s.heard(TracelleReply::frequency), 0) << typed;
+        EXPECT_TRUE(std::filesystem::is_empty(s.program.dir.path())) << typed;
+    }
+}
+
 TEST(Download, AppendsToWhatTheFileHolds) {
     Session s(with_channels(2));
     {
