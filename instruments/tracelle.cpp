@@ -106,6 +106,10 @@ void Tracelle::answer_current(Output& out) {
 
 std::uint64_t Tracelle::current_frequency() {
     const auto& sequence = settings_.log_sequence;
+    if (!sequence.empty() && settings_.log_cycle > 0) {
+        const auto place = current_answers_ / settings_.log_cycle;
+        return sequence[static_cast<std::size_t>(place % static_cast<long>(sequence.size()))];
+    }
     if (!sequence.empty()) {
         const auto last = static_cast<long>(sequence.size()) - 1;
         return sequence[static_cast<std::size_t>(std::min(current_answers_, last))];

@@ -57,6 +57,9 @@ struct TracelleSettings {
     // The current frequency, one value per answered request, the last repeating. Empty: it wanders
     // among a few channels over real time.
     std::vector<std::uint64_t> log_sequence;
+    // Not 0: each frequency of the sequence holds for this many requests, and the sequence
+    // starts over after its last (hours of logging from a short list).
+    long log_cycle = 0;
 
     // Faults of the recorder's own replies.
     std::optional<int> refuse_from;  // NG for this memory and every one after it

@@ -15,6 +15,8 @@ const std::string_view tracelle_usage =
     "  --identity-digits=DDDD  the two digit bytes of the identification (default 2001)\n"
     "  --log-sequence=F,...  current frequencies in Hz, one per request, the last repeating\n"
     "                        (default: a few channels in turn, a new one every 1.5 s)\n"
+    "  --log-cycle=N         each frequency of --log-sequence for N requests, the sequence\n"
+    "                        over and over\n"
     "  --refuse-at=N         answers NG to memory N and every memory after it\n"
     "  --refuse-zero[=N]     answers NG to memory 0000 (its first N requests only)\n"
     "  --refuse-current[=N]  answers NG to the current frequency (the first N requests only)\n"
@@ -98,7 +100,13 @@ bool read_identity(const Options& options, TracelleSettings& s, std::string& err
 }
 
 bool read_log_sequence(const Options& options, TracelleSettings& s, std::string& error) {
+    s.log_cycle = options.number("log-cycle", 0, error);
+    if (!error.empty()) return false;
     const auto text = options.value("log-sequence");
+    if (s.log_cycle < 0 || (s.log_cycle > 0 && !text)) {
+        error = "--log-cycle takes a number of requests, with --log-sequence";
+        return false;
+    }
     if (!text) return true;
     const bool ok = each_item(*text, [&](std::string_view item) {
         const auto hz = parse<std::uint64_t>(item);

@@ -80,6 +80,8 @@ TEST(TracelleSetup, RefusesBadValues) {
         {"--identity-digits=12a4"},
         {"--log-sequence=151625000,x"},
         {"--log-sequence=10000000000"},
+        {"--log-cycle=3"},
+        {"--log-cycle=-1", "--log-sequence=151625000"},
         {"--refuse-at=10000"},
         {"--refuse-zero=-2"},
         {"--bad-digits=volume"},

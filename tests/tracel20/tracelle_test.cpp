@@ -174,6 +174,19 @@ TEST(Tracelle, CurrentFrequencyFollowsItsSequenceAndKeepsTheLast) {
     EXPECT_EQ(heard, (std::vector<long>{0, 1, 2}));
 }
 
+TEST(Tracelle, ACycledSequenceHoldsEachFrequencyAndStartsOver) {
+    TracelleSettings s;
+    s.log_sequence = {151'625'000, 146'520'001};
+    s.log_cycle = 2;
+    Tracelle recorder(s);
+    const std::initializer_list<std::uint8_t> current{0xFE, 0xFE, 0x9E, 0xE0, 0x03, 0xFD};
+    const Bytes first = reply({0x03, 0x00, 0x50, 0x62, 0x51, 0x01});
+    const Bytes second = reply({0x03, 0x01, 0x00, 0x52, 0x46, 0x01});
+    for (const Bytes& expected : {first, first, second, second, first, first, second}) {
+        EXPECT_EQ(ask(recorder, current), expected);
+    }
+}
+
 TEST(Tracelle, WandersAmongValidChannelsByDefault) {
     Tracelle recorder;
     const Bytes answer = ask(recorder, {0xFE, 0xFE, 0x9E, 0xE0, 0x03, 0xFD});
