@@ -30,8 +30,15 @@ std::array<ComPort, com_bases.size()>& ports() {
     return table;
 }
 
+// The line status register a status loop read last, whose port has its line in place: the
+// next read of it goes straight to the register core.
+std::uint16_t polled_port = 0;
+Uart8250* polled_uart = nullptr;
+
 // Puts `line` behind COMn, through the wire trace when HALVERN_TRACE asks for one.
 void connect(ComPort& com, int n, LineBackend* line) {
+    polled_port = 0;
+    polled_uart = nullptr;
     com.uart.attach(nullptr);
     com.traced = line != nullptr ? traced_line(*line, n) : nullptr;
     com.uart.attach(com.traced ? com.traced.get() : line);
@@ -64,12 +71,24 @@ ComPort* port_at(std::uint16_t port, unsigned& offset) {
     return nullptr;
 }
 
+// Any register but the one a status loop polls; out of line, so that the poll itself is a few
+// instructions.
+[[gnu::noinline]] std::uint8_t read_port(std::uint16_t port) {
+    unsigned offset = 0;
+    ComPort* com = port_at(port, offset);
+    if (com == nullptr) return 0xFF;
+    if (offset == LSR) {
+        polled_port = port;
+        polled_uart = &com->uart;
+    }
+    return com->uart.read(offset);
+}
+
 }  // namespace
 
 std::uint8_t inportb(std::uint16_t port) {
-    unsigned offset = 0;
-    ComPort* com = port_at(port, offset);
-    return com != nullptr ? com->uart.read(offset) : 0xFF;
+    if (port == polled_port && polled_uart != nullptr) return polled_uart->read(LSR);
+    return read_port(port);
 }
 
 void outportb(std::uint16_t port, std::uint8_t value) {
