@@ -5,6 +5,7 @@
 
 #include "export/options.hpp"
 #include "export/run_export.hpp"
+#include "package_version.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.version) {
-        std::printf("halvern-export %s\n", HALVERN_VERSION);
+        std::printf("halvern-export (%.*s) %.*s\n", static_cast<int>(halvern::package_name.size()),
+                    halvern::package_name.data(), static_cast<int>(halvern::package_version.size()),
+                    halvern::package_version.data());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     return exporter::run_export(options);

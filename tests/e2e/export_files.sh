@@ -180,6 +180,6 @@ done
 expect_status 0 "$x" --help
 grep -q '^usage: halvern-export FORMAT \[-o OUTPUT\] FILE\.\.\.$' out.txt || fail "--help: $(head -1 out.txt)"
 expect_status 0 "$x" --version
-grep -qE '^halvern-export [0-9]+\.[0-9]+\.[0-9]+$' out.txt || fail "--version: $(cat out.txt)"
+grep -qE '^halvern-export \(halvern-tools\) [0-9]+\.[0-9]+\.[0-9]+$' out.txt || fail "--version: $(cat out.txt)"
 
 echo "export_files: all cases passed"
