@@ -145,6 +145,9 @@ EOF
 stop_network() {
   [ -n "$server_pid" ] || return 0
   kill "$server_pid" 2>/dev/null
+  # A server that does not go within five seconds must not hold the script until ctest's limit.
+  for _ in $(seq 100); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -9 "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
   server_pid=
 }

@@ -58,7 +58,9 @@ grep -qE "COM1 # connected to 127\.0\.0\.1 port $server_port$" "$work/trace" ||
   fail "the trace has no line for the connection"
 grep -qF "COM1 > FE FE 9E E0 7F 09 FD  |.......|" "$work/trace" ||
   fail "the trace does not show the identification request as data"
-grep -qE "COM1 < FE FE E0 9E 7F 09 54 52 4C" "$work/trace" ||
+# A loaded machine may pause within a reply, which then spans two bursts: join them.
+received=$(sed -n 's/^ *[0-9.]* COM1 < \([0-9A-F ]*\)  |.*/\1/p' "$work/trace" | tr '\n' ' ')
+grep -qF "FE FE E0 9E 7F 09 54 52 4C" <<<"$received" ||
   fail "the trace does not show the identification reply as data"
 grep -qE " FF (FA|FB|FD)" "$work/trace" && fail "Telnet commands reached the trace as data"
 [ -s "$work/TRACEL20.err" ] && fail "TRACEL20 reported: $(cat "$work/TRACEL20.err")"
