@@ -18,9 +18,10 @@ constexpr std::uint16_t register_span = 8;
 
 struct ComPort {
     Uart8250 uart;
-    std::unique_ptr<DeviceBackend>
-        device;  // the tty or network port, unless a test's line is attached
-    std::unique_ptr<LineBackend> traced;  // the line seen through the wire trace, when on
+    // The tty or network port, unless a test's line is attached.
+    std::unique_ptr<DeviceBackend> device;
+    // The line seen through the wire trace, when on.
+    std::unique_ptr<LineBackend> traced;
 };
 
 // Constant-initialized, so that a status read finds it without a guard.
