@@ -17,8 +17,10 @@ std::uint16_t port(unsigned offset) {
 
 // Polls the line status register until `bit` is set: 0 when it is, 1 when the poll limit is
 // reached, 2 when ESC was pressed (where the variant watches the keyboard; other keys are
-// read and dropped). The same wait serves every byte sent, echoed and received.
+// read and dropped). The same wait serves every byte sent, echoed and received. The UART is
+// told the limit, so that it can sleep through a silent line instead of counting on the way.
 std::int16_t wait_for(std::uint8_t bit) {
+    pc::expect_status_polls(port(pc::LSR), variant->poll_limit);
     for (std::uint32_t polls = 0; polls < variant->poll_limit; ++polls) {
         if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == pc::key::esc) return 2;
         if ((pc::inportb(port(pc::LSR)) & bit) != 0) return 0;

@@ -165,13 +165,5 @@ void _setcursortype(int type) {
 int getch() {
     return frontend().next_key();
 }
-int kbhit() {
-    Frontend& f = frontend();
-    if (f.quiet_looks > 0) {
-        --f.quiet_looks;
-        return 0;
-    }
-    return f.key_waiting() ? 1 : 0;
-}
 
 }  // namespace pc

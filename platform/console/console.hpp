@@ -22,6 +22,8 @@
 // Keys come from the front end in frontend.hpp (terminal or test script).
 #pragma once
 
+#include "platform/console/frontend.hpp"
+
 namespace pc {
 
 constexpr int LASTMODE = -1;
@@ -43,7 +45,15 @@ int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int cputs(const char* text);
 void _setcursortype(int type);  // NOLINT(bugprone-reserved-identifier): the console's own name
 int getch();
-int kbhit();
+// A status loop asks at every poll: most looks are a load and a decrement, with no call.
+inline int kbhit() {
+    Frontend& f = frontend();
+    if (f.quiet_looks > 0) {
+        --f.quiet_looks;
+        return 0;
+    }
+    return f.key_waiting() ? 1 : 0;
+}
 char* cgets(char* buffer);
 
 }  // namespace pc

@@ -39,6 +39,9 @@ class Frontend {
     // poll() reported it readable.
     virtual int key_descriptor() const { return -1; }
     virtual void keys_ready() {}
+    // A line wait is about to watch key_descriptor() along with the line: until then the
+    // front end need not look at the keyboard itself.
+    virtual void keys_watched() {}
 
     // Long work's progress, shown outside the 80x25 screen where the front end can (the
     // terminal's title): what the work is at ("memory 1234") and how many items are done, for

@@ -2,10 +2,13 @@
 
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,18 +130,24 @@ bool write_line(std::FILE* stream, const char* line) {
         return false;
     }
     if (std::fflush(stream) != 0) return false;  // nothing waits in it: records leave at once
-    std::string record = line;
-    record += '\n';
+    // The line and its end in one write, without a copy.
+    const std::size_t length = std::strlen(line);
+    const std::size_t size = length + 1;
+    char newline[] = "\n";
     std::size_t out = 0;
-    while (out < record.size()) {
-        const ssize_t n = ::write(fd, record.data() + out, record.size() - out);
+    while (out < size) {
+        std::array<iovec, 2> parts{};
+        int count = 0;
+        if (out < length) parts[count++] = {const_cast<char*>(line) + out, length - out};
+        parts[count++] = {newline, 1};
+        const ssize_t n = ::writev(fd, parts.data(), count);
         if (n > 0) {
             out += static_cast<std::size_t>(n);
         } else if (n == 0 || errno != EINTR) {
             break;
         }
     }
-    if (out == record.size()) return true;
+    if (out == size) return true;
     // What did get out is cut off again, so the file ends with its last whole record.
     struct stat now {};
     if (out > 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) {

@@ -17,7 +17,7 @@ namespace pc {
 namespace {
 
 constexpr std::int64_t show_interval_ms = 30;
-constexpr int calls_per_clock_look = 16;
+constexpr int calls_per_clock_look = 64;
 constexpr std::int64_t key_check_interval_ms = 10;
 
 std::int64_t milliseconds(clockid_t clock) {
@@ -102,14 +102,14 @@ int TerminalFrontend::next_key() {
 bool TerminalFrontend::key_waiting() {
     if (!keys_.empty()) return true;
     // A line wait watches the keyboard itself; this look is for loops that do not wait, and a
-    // status loop asks at every poll, so kbhit answers 15 looks of 16 itself, the clock is
-    // read (and a signal looked for) at the 16th, and the keyboard looked at every 10 ms.
+    // status loop asks at every poll, so kbhit answers 63 looks of 64 itself, the clock is
+    // read (and a signal looked for) at the 64th, and the keyboard looked at every 10 ms.
     quiet_looks = calls_per_clock_look - 1;
     safe_point();
     const std::int64_t now = coarse_ms();
     if (now - last_key_check_ < key_check_interval_ms) return false;
     last_key_check_ = now;
-    // A line wait since the last look has watched the keyboard itself (keys_ready).
+    // A line wait since the last look has watched the keyboard itself (keys_watched).
     if (std::exchange(keys_watched_, false)) return false;
     wait_for_keys(0);
     return !keys_.empty();
@@ -129,7 +129,6 @@ void TerminalFrontend::sleep(unsigned milliseconds) {
 
 void TerminalFrontend::work() {
     safe_point();
-    keys_watched_ = true;
     if (coarse_ms() - last_show_ < show_interval_ms) return;
     // Long work may read no keys; a resize is read as one, and keys typed meanwhile wait in
     // the queue as ever.

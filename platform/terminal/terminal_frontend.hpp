@@ -3,7 +3,7 @@
 //
 // Interface summary:
 //   next_key()       shows the screen, then blocks in poll() on stdin until a key code waits
-//   key_waiting()    the queue, else at every 16th call and at most every 10 ms a
+//   key_waiting()    the queue, else at every 64th call and at most every 10 ms a
 //                    poll(stdin, 0), unless a line wait watched the keyboard meanwhile:
 //                    cheap enough for a UART status loop
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
@@ -40,6 +40,7 @@ class TerminalFrontend final : public Frontend {
     void work() override;
     int key_descriptor() const override;
     void keys_ready() override;
+    void keys_watched() override { keys_watched_ = true; }
     void progress(std::string_view what, std::uint32_t done) override;
     void progress_done() override { title_.done(); }
 

@@ -31,22 +31,24 @@ std::array<ComPort, com_bases.size()>& ports() {
     return table;
 }
 
-// The line status register a status loop read last, whose port has its line in place: the
-// next read of it goes straight to the register core.
-std::uint16_t polled_port = 0;
-Uart8250* polled_uart = nullptr;
+// No reads answered ahead: the status read goes to the register core.
+constinit StatusShortcut none_ahead{};
+
+void forget_polled_port() {
+    detail::polled_status_port = 0;
+    detail::polled_ahead = &none_ahead;
+}
 
 // Puts `line` behind COMn, through the wire trace when HALVERN_TRACE asks for one.
 void connect(ComPort& com, int n, LineBackend* line) {
-    polled_port = 0;
-    polled_uart = nullptr;
+    forget_polled_port();
     com.uart.attach(nullptr);
     com.traced = line != nullptr ? traced_line(*line, n) : nullptr;
     com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
-// The device behind COMn at its first use. Kept out of port_at, which a polling loop calls
-// for every status read and which is small enough to be inlined without it.
+// The device behind COMn at its first use. Kept out of port_at, which every register access
+// but a status loop's goes through and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
     const std::string where = com_device_path(n);
     const std::string name = "COM" + std::to_string(n);
@@ -72,30 +74,39 @@ ComPort* port_at(std::uint16_t port, unsigned& offset) {
     return nullptr;
 }
 
-// Any register but the one a status loop polls; out of line, so that the poll itself is a few
+}  // namespace
+
+namespace detail {
+
+constinit std::uint16_t polled_status_port = 0;
+constinit StatusShortcut* polled_ahead = &none_ahead;
+
+// Any read but a status loop's answered ahead; out of line, so that inportb stays a few
 // instructions.
-[[gnu::noinline]] std::uint8_t read_port(std::uint16_t port) {
+std::uint8_t read_port(std::uint16_t port) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com == nullptr) return 0xFF;
     if (offset == LSR) {
-        polled_port = port;
-        polled_uart = &com->uart;
+        StatusShortcut* ahead = com->uart.status_shortcut();
+        polled_status_port = ahead != nullptr ? port : 0;
+        polled_ahead = ahead != nullptr ? ahead : &none_ahead;
     }
     return com->uart.read(offset);
 }
 
-}  // namespace
-
-std::uint8_t inportb(std::uint16_t port) {
-    if (port == polled_port && polled_uart != nullptr) return polled_uart->read(LSR);
-    return read_port(port);
-}
+}  // namespace detail
 
 void outportb(std::uint16_t port, std::uint8_t value) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com != nullptr) com->uart.write(offset, value);
+}
+
+void expect_status_polls(std::uint16_t port, std::uint32_t polls) {
+    unsigned offset = 0;
+    ComPort* com = port_at(port, offset);
+    if (com != nullptr && offset == LSR) com->uart.expect_status_reads(polls);
 }
 
 void attach_line(int com, LineBackend* backend) {

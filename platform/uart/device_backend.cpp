@@ -126,7 +126,10 @@ std::uint8_t DeviceBackend::line_status() {
     s.settle();
     std::uint8_t lsr = s.status();
     if (lsr == all_ready || s.wait.first_look()) return lsr;
-    if (s.held_since) s.deliver();  // the program waits: what it wrote leaves now
+    if (s.held_since) {
+        s.deliver();  // the program waits: what it wrote leaves now
+        lsr = s.status();
+    }
     if (s.received.clock_look_due()) {
         s.deliver();  // 64 reads without a write: the program waits for something
         s.access(monotonic_now());
@@ -141,6 +144,11 @@ std::uint8_t DeviceBackend::line_status() {
     s.wait.pay();
     s.answer_ahead(lsr);
     return lsr;
+}
+
+void DeviceBackend::expect_status_reads(std::uint32_t reads) {
+    state_->settle();
+    state_->wait.expect_reads(reads);
 }
 
 StatusShortcut* DeviceBackend::status_shortcut() {

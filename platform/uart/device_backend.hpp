@@ -54,6 +54,7 @@ class DeviceBackend final : public LineBackend {
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
     std::uint64_t bytes_taken() const override;
+    void expect_status_reads(std::uint32_t reads) override;
     StatusShortcut* status_shortcut() override;
 
   private:

@@ -46,6 +46,10 @@ class LineBackend {
     // Bytes receive() has taken from the line so far; a read that repeats the last byte
     // leaves the count alone (the wire trace tells the two apart by it).
     virtual std::uint64_t bytes_taken() const = 0;
+    // The program will read the line status at most `reads` more times before it gives up
+    // waiting (its poll limit), until its next byte in or out: a backend that blocks may
+    // block for what those reads take instead of waking on the way to pay for them.
+    virtual void expect_status_reads(std::uint32_t /*reads*/) {}
     // Where the register core may answer status reads ahead (nullptr: every status read
     // reaches line_status, as the in-process line and the wire trace want).
     virtual StatusShortcut* status_shortcut() { return nullptr; }

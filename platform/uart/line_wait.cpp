@@ -9,12 +9,29 @@
 #include "platform/session.hpp"
 
 namespace pc {
+namespace {
+
+// A short block watches the line alone, so that a reply under way, one short block a byte,
+// does not pay for the keyboard each time; the keyboard is watched at least every 10 ms.
+constexpr Nanoseconds short_block = 2'000'000;
+constexpr Nanoseconds keys_watched_every = 10'000'000;
+Nanoseconds keys_watched_at = 0;
+
+}  // namespace
 
 short block_on_line(int fd, short events, Nanoseconds until) {
-    const int keys = frontend().key_descriptor();
+    const int keyboard = frontend().key_descriptor();
     for (;;) {
-        const Nanoseconds left = until - monotonic_now();
+        const Nanoseconds now = monotonic_now();
+        const Nanoseconds left = until - now;
         if (left <= 0) return 0;
+        const bool watch = keyboard >= 0 && (fd < 0 || left > short_block ||
+                                             now - keys_watched_at >= keys_watched_every);
+        const int keys = watch ? keyboard : -1;
+        if (watch) {
+            keys_watched_at = now;
+            frontend().keys_watched();
+        }
         pollfd fds[2];
         nfds_t count = 0;
         if (fd >= 0) fds[count++] = {fd, events, 0};

@@ -1,12 +1,15 @@
 // The one place a line backend blocks: poll() on the line's descriptor and the keyboard
-// together, so an Esc reaches the program at once and an idle tool uses next to no CPU.
+// together, so an Esc reaches the program at once and an idle tool uses next to no CPU. A
+// block of 2 ms or less watches the line alone unless the keyboard has not been watched for
+// 10 ms: a key waits no longer than that.
 //
 // Interface summary:
 //   block_on_line(fd, events, until)
 //       blocks until the monotonic clock reaches `until`, or until something happens on `fd`
 //       (-1: no line, only the keyboard and the time) among `events`; the line's revents, 0
 //       when the time ran out, a signal came (safe_point runs) or keys came (they are handed
-//       to the front end first: a program may be looking for one between its status reads)
+//       to the front end first: a program may be looking for one between its status reads);
+//       the front end is told when the block watches the keyboard (keys_watched)
 #pragma once
 
 #include "platform/uart/line_clock.hpp"

@@ -136,8 +136,10 @@ short TtyLine::poll_events() const {
 void TtyLine::send(std::uint8_t byte) {
     if (fd_ < 0) return;  // no instrument is there: the byte is lost
     if (refused_) deliver();
-    if (refused_) {
-        held_[held_count_ - 1] = byte;  // written while the holding register is full
+    // A tty found full just now (by the delivery before this byte) costs no byte the program
+    // saw room for: only a byte written while every place is taken replaces the last one.
+    if (refused_ && held_count_ == held_.size()) {
+        held_[held_count_ - 1] = byte;
         return;
     }
     held_[held_count_++] = byte;

@@ -14,8 +14,9 @@
 //   send(byte)                   the transmit holding register; bytes written back to back are
 //                                held back (a command buffer's worth at most) until deliver
 //   deliver()                    the bytes held back to the tty in one write; what it does not
-//                                take (EAGAIN) waits as in the holding register: THRE clear,
-//                                and a byte written meanwhile replaces the last one waiting
+//                                take (EAGAIN) waits as in the holding register: THRE clear;
+//                                a byte written meanwhile waits too, and once a command
+//                                buffer's worth waits it replaces the last one
 //   line_event(revents, into)    what poll() reported on the descriptor
 //   close_line()                 after an error: the bytes held back are lost
 //

@@ -4,6 +4,11 @@
 //   inportb(port), outportb(port, value)   the PC's port I/O: 0x3F8 COM1, 0x2F8 COM2,
 //                                          0x3E8 COM3, 0x2E8 COM4 and their registers +0..+7;
 //                                          other ports read 0xFF and ignore writes
+//   expect_status_polls(port, polls)       the program reads the line status register `port`
+//                                          at most `polls` more times before it gives up
+//                                          waiting (its poll limit), until its next byte in
+//                                          or out: the wait blocks for what those reads take
+//                                          instead of waking on the way to pay for them
 //   attach_line(com, backend)              puts a backend behind COMn (1..4); nullptr goes back
 //                                          to the device backend (HALVERN_COMn, default
 //                                          /dev/ttyS0..3), opened at first use
@@ -22,8 +27,23 @@
 
 namespace pc {
 
-std::uint8_t inportb(std::uint16_t port);
+namespace detail {
+// The line status register a status loop read last, and the reads of it its line answered
+// ahead: a status loop's read is these few instructions, with no call.
+extern std::uint16_t polled_status_port;
+extern StatusShortcut* polled_ahead;
+std::uint8_t read_port(std::uint16_t port);
+}  // namespace detail
+
+inline std::uint8_t inportb(std::uint16_t port) {
+    if (port == detail::polled_status_port && detail::polled_ahead->reads != 0) {
+        --detail::polled_ahead->reads;
+        return detail::polled_ahead->lsr;
+    }
+    return detail::read_port(port);
+}
 void outportb(std::uint16_t port, std::uint8_t value);
+void expect_status_polls(std::uint16_t port, std::uint32_t polls);
 
 void attach_line(int com, LineBackend* backend);
 void reset_uarts();

@@ -33,6 +33,7 @@ class Uart8250 {
     void reset();
     void attach(LineBackend* line);
     LineBackend* line() const { return line_; }
+    StatusShortcut* status_shortcut() const { return shortcut_; }
 
     // A line-status read the line answered ahead costs no call.
     std::uint8_t read(unsigned offset) {
@@ -43,6 +44,10 @@ class Uart8250 {
         return read_register(offset);
     }
     void write(unsigned offset, std::uint8_t value);
+    // The program's poll limit for the wait it begins (LineBackend::expect_status_reads).
+    void expect_status_reads(std::uint32_t reads) {
+        if (line_ != nullptr) line_->expect_status_reads(reads);
+    }
 
     LineParams line_params() const { return line_params_of(regs_.lcr, regs_.divisor); }
     std::uint16_t divisor() const { return regs_.divisor; }

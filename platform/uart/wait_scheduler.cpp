@@ -21,6 +21,14 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
     slice_ = held ? first_slice : std::max(first_slice, earliest - at + first_slice / 2);
     wait_start_ = at;
     answered_ = true;
+    owed_ = 0;
+}
+
+// Told after the byte in or out that began the wait: a first slice that would outlast the
+// poll limit ends with it.
+void WaitScheduler::expect_reads(std::uint32_t reads) {
+    owed_ = read_cost * reads;
+    if (until_limit() > 0) slice_ = std::min(slice_, until_limit());
 }
 
 void WaitScheduler::blocked(Nanoseconds start, Nanoseconds end, bool came) {
@@ -32,6 +40,10 @@ void WaitScheduler::blocked(Nanoseconds start, Nanoseconds end, bool came) {
         return;
     }
     bank_ += end - start;
+    if (owed_ > 0 && until_limit() > 0) {
+        slice_ = std::min(until_limit(), longest_slice);
+        return;
+    }
     const Nanoseconds share = (end - wait_start_) / slice_share_of_wait;
     slice_ = std::min({2 * slice_, std::max(short_slice_limit, share), longest_slice});
 }

@@ -18,6 +18,9 @@
 //   pay(reads)                   status reads from the bank (into debt after a wait that
 //                                ended early; the next wait pays it back)
 //   reads_paid_for()             how many more status reads the bank pays without a block
+//   expect_reads(reads)          the program reads the status at most `reads` more times in
+//                                this wait and then gives up (its poll limit); until the next
+//                                byte in or out
 //
 // A status read that finds nothing new asks first_look, then must_block; when it must block,
 // it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
@@ -28,6 +31,11 @@
 // time-out ends at most a 32nd late, or 4 ms. After a byte in or out the first slice lasts
 // until the reply's first byte can be in (the bytes sent have left, and one byte time more),
 // so a reply under way costs one wake-up per byte.
+//
+// A program that tells its poll limit (expect_reads) is not woken to pay on the way: once the
+// first slice is over, one block lasts until its remaining reads are paid for (100 ms at
+// most), so a time-out costs two or three wake-ups and ends when the limit is reached, not up
+// to a slice later.
 #pragma once
 
 #include <cstdint>
@@ -60,16 +68,26 @@ class WaitScheduler {
     bool must_block() const { return bank_ < read_cost; }
     Nanoseconds slice_end(Nanoseconds start) const { return start + slice_; }
     void blocked(Nanoseconds start, Nanoseconds end, bool came);
-    void pay(std::uint32_t reads = 1) { bank_ -= read_cost * reads; }
+    void pay(std::uint32_t reads = 1) {
+        bank_ -= read_cost * reads;
+        owed_ -= read_cost * reads;
+    }
     std::uint32_t reads_paid_for() const {
         return bank_ < read_cost ? 0 : static_cast<std::uint32_t>(bank_ / read_cost);
     }
+
+    void expect_reads(std::uint32_t reads);
 
     Nanoseconds slice() const { return slice_; }
     Nanoseconds bank() const { return bank_; }
 
   private:
+    // The time the reads the program will still make in this wait stand for, as far as it
+    // told (expect_reads); 0 or less: not told, or all of them made.
+    Nanoseconds until_limit() const { return owed_ - bank_; }
+
     Nanoseconds bank_ = 0;  // real time that empty status reads may still spend
+    Nanoseconds owed_ = 0;  // the real time of the reads the program said it would still make
     Nanoseconds slice_ = first_slice;
     Nanoseconds wait_start_;     // the program's last byte in or out: its wait began then
     Nanoseconds wire_free_ = 0;  // when the bytes sent so far will have left on a real line

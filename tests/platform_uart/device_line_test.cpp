@@ -11,6 +11,7 @@
 #include "platform/console/frontend.hpp"
 #include "platform/session.hpp"
 #include "platform/uart/device_backend.hpp"
+#include "platform/uart/line_wait.hpp"
 #include "pty_fixture.hpp"
 
 namespace {
@@ -414,9 +415,11 @@ struct PipeKeys final : pc::Frontend {
     void work() override { ++works; }
     int key_descriptor() const override { return fds[0]; }
     void keys_ready() override { ++ready; }  // leaves the key unread: the wait must not spin
+    void keys_watched() override { ++watched; }
     int fds[2] = {-1, -1};
     int works = 0;
     int ready = 0;
+    int watched = 0;
 };
 
 TEST(DeviceLine, AKeyTypedDuringALineWaitReachesTheFrontEnd) {
@@ -432,6 +435,36 @@ TEST(DeviceLine, AKeyTypedDuringALineWaitReachesTheFrontEnd) {
     pc::set_frontend(nullptr);
     EXPECT_GE(keys.ready, 1);
     EXPECT_GE(keys.works, 2) << "the screen may be shown during long waits";
+}
+
+// A reply under way blocks once a byte, briefly: those blocks watch the line alone, but the
+// keyboard at least every 10 ms, so a key typed meanwhile is still handed over in time.
+TEST(DeviceLine, ShortBlocksWatchTheKeyboardEvery10Ms) {
+    PipeKeys keys;
+    pc::set_frontend(&keys);
+    int silent[2] = {-1, -1};
+    ASSERT_EQ(::pipe(silent), 0);
+    const auto block_for = [&](pc::Nanoseconds length, int times) {
+        for (int i = 0; i < times; ++i)
+            pc::block_on_line(silent[0], POLLIN, pc::monotonic_now() + length);
+    };
+    block_for(1'000'000, 30);
+    const int short_watches = keys.watched;
+    keys.watched = 0;
+    block_for(5'000'000, 4);
+    const int long_watches = keys.watched;
+    [[maybe_unused]] auto n = ::write(keys.fds[1], "\x1b", 1);
+    const pc::Nanoseconds typed = pc::monotonic_now();
+    while (keys.ready == 0 && pc::monotonic_now() - typed < 100'000'000) block_for(1'000'000, 1);
+    const pc::Nanoseconds handed = pc::monotonic_now() - typed;
+    pc::set_frontend(nullptr);
+    ::close(silent[0]);
+    ::close(silent[1]);
+    EXPECT_GE(short_watches, 2);
+    EXPECT_LE(short_watches, 5) << "30 blocks of 1 ms: about every 10th watches the keyboard";
+    EXPECT_EQ(long_watches, 4) << "a longer block always does";
+    EXPECT_EQ(keys.ready, 1);
+    EXPECT_LT(handed, 20'000'000);
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ struct FakeLine {
         std::uint32_t reads = 0;
     };
 
-    Wait wait(std::uint32_t limit, Nanoseconds arrival) {
+    // told: the program tells its poll limit first, as the tools' status loop does.
+    Wait wait(std::uint32_t limit, Nanoseconds arrival, bool told = false) {
         Wait w;
+        if (told) scheduler.expect_reads(limit);
         for (; w.reads < limit; ++w.reads) {
             if (arrival != never && clock >= arrival) {
                 w.taken = true;
@@ -73,7 +75,9 @@ TEST(WaitScheduler, AWaitEndsOnTimeWithFewWakeUps) {
         Nanoseconds earliest;  // the wait's end
         Nanoseconds latest;
         int most_blocks;
+        bool told = false;  // the program told its poll limit
     };
+    constexpr Nanoseconds us = 1'000;
     const std::vector<Case> cases = {
         {.what = "silence: a 30,000-read wait ends within 4 ms of 60 ms",
          .limit = 30'000,
@@ -123,13 +127,67 @@ TEST(WaitScheduler, AWaitEndsOnTimeWithFewWakeUps) {
          .earliest = 60 * ms,
          .latest = 60 * ms + 20 * ms + 4 * ms,
          .most_blocks = 4},
+        {.what = "told: a silent 30,000-read wait ends at 60 ms after two blocks",
+         .limit = 30'000,
+         .arrival = never,
+         .oversleep = 0,
+         .taken = false,
+         .earliest = 60 * ms,
+         .latest = 60 * ms + 4 * us,
+         .most_blocks = 2,
+         .told = true},
+        {.what = "told: a 500,000-read wait ends at 1 s, a block every 100 ms",
+         .limit = 500'000,
+         .arrival = never,
+         .oversleep = 0,
+         .taken = false,
+         .earliest = 1000 * ms,
+         .latest = 1000 * ms + 4 * us,
+         .most_blocks = 11,
+         .told = true},
+        {.what = "told: a byte still ends the wait as it comes",
+         .limit = 30'000,
+         .arrival = 10 * ms,
+         .oversleep = 0,
+         .taken = true,
+         .earliest = 10 * ms,
+         .latest = 10 * ms,
+         .most_blocks = 2,
+         .told = true},
+        {.what = "told: a byte after the poll limit comes too late",
+         .limit = 30'000,
+         .arrival = 70 * ms,
+         .oversleep = 0,
+         .taken = false,
+         .earliest = 60 * ms,
+         .latest = 60 * ms + 4 * us,
+         .most_blocks = 2,
+         .told = true},
+        {.what = "told: a limit shorter than the first slice ends the slice with it",
+         .limit = 500,
+         .arrival = never,
+         .oversleep = 0,
+         .taken = false,
+         .earliest = 1 * ms,
+         .latest = 1 * ms + 4 * us,
+         .most_blocks = 1,
+         .told = true},
+        {.what = "told, and preempted: the wait ends once its reads are paid for",
+         .limit = 30'000,
+         .arrival = never,
+         .oversleep = 20 * ms,
+         .taken = false,
+         .earliest = 60 * ms,
+         .latest = 60 * ms + 2 * 20 * ms,
+         .most_blocks = 2,
+         .told = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeLine line;
         line.oversleep = c.oversleep;
         line.write(1);
-        const FakeLine::Wait w = line.wait(c.limit, c.arrival);
+        const FakeLine::Wait w = line.wait(c.limit, c.arrival, c.told);
         EXPECT_EQ(w.taken, c.taken);
         EXPECT_GE(w.ended, c.earliest);
         EXPECT_LE(w.ended, c.latest);
@@ -166,6 +224,20 @@ TEST(WaitScheduler, AWaitThatEndedEarlyLeavesNothingToTheNext) {
     EXPECT_FALSE(next.taken);
     EXPECT_GE(next.ended - start, 60 * ms);
     EXPECT_LE(next.ended - start, 64 * ms);
+}
+
+// A told limit holds for its wait only: after the next byte in or out the slices follow the
+// line again, and a wait that is not told ends as before.
+TEST(WaitScheduler, AToldLimitEndsWithItsWait) {
+    FakeLine line;
+    line.write(1);
+    ASSERT_TRUE(line.wait(30'000, 10 * ms, true).taken);
+    const Nanoseconds start = line.clock;
+    const FakeLine::Wait next = line.wait(30'000, never);
+    EXPECT_FALSE(next.taken);
+    EXPECT_GE(next.ended - start, 60 * ms);
+    EXPECT_LE(next.ended - start, 64 * ms);
+    EXPECT_GT(next.blocks, 2) << "slices of its own, not the told wait's";
 }
 
 // A program sending a request finds room for its next byte at once: the first status read
