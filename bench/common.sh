@@ -10,6 +10,10 @@
 #   stop_tool
 #   t ARGS                       tmux on this script's own server
 #   shows TEXT, wait_for TEXT SECONDS, wait_gone TEXT SECONDS (whole seconds)
+#   look_after LEAD TEXT SECONDS wait_for TEXT SECONDS after LEAD seconds without a look;
+#                                status 2 when TEXT is there at the first look already
+#   download_done BYTES BPS      "Download complete!" of a paced download of BYTES at BPS,
+#                                first looked for at 0.97 of the line's limit
 #   cpu_ms PID                   CPU time of a process so far, all its threads, in ms
 #   now                          seconds since the epoch, to the nanosecond
 #   ratio A B [DIGITS]           A / B
@@ -46,6 +50,25 @@ wait_gone() { # text seconds
     sleep 0.002
   done
   return 0
+}
+
+# Each look runs a tmux client, hundreds a second: while a program is measured, that load would
+# be measured with it (a bigger program suffers more from the caches it spoils). A measurement
+# that cannot end sooner than LEAD (a paced download takes the line's limit at least) looks
+# only after it.
+look_after() { # lead text seconds
+  sleep "$1"
+  shows "$2" && return 2
+  wait_for "$2" "$3"
+}
+
+download_done() { # bytes bps
+  local lead
+  lead=$(awk -v b="$1" -v r="$2" 'BEGIN { printf "%.3f", b * 10 / r * 0.97 }')
+  look_after "$lead" "Download complete!" $(($1 * 10 / $2 * 2 + 30)) || {
+    echo "$script_name.bench: the download did not end as a paced line allows" >&2
+    return 1
+  }
 }
 
 now() { echo "$EPOCHREALTIME"; }

@@ -467,4 +467,30 @@ TEST(DeviceLine, ShortBlocksWatchTheKeyboardEvery10Ms) {
     EXPECT_LT(handed, 20'000'000);
 }
 
+// A short block keeps the line registered from block to block; a line closed and opened again
+// under the same descriptor number (an unplugged adapter back) is still heard.
+TEST(DeviceLine, AShortBlockHearsALineOpenedAgainUnderItsNumber) {
+    const auto block = [](int fd) {
+        return pc::block_on_line(fd, POLLIN, pc::monotonic_now() + 1'000'000);
+    };
+    int first[2] = {-1, -1};
+    int second[2] = {-1, -1};
+    ASSERT_EQ(::pipe(first), 0);
+    ASSERT_EQ(::pipe(second), 0);
+    char byte = 0;
+    EXPECT_EQ(block(first[0]), 0) << "silent";
+    ASSERT_EQ(::write(first[1], "a", 1), 1);
+    EXPECT_EQ(block(first[0]), POLLIN);
+    ASSERT_EQ(::read(first[0], &byte, 1), 1);
+    ASSERT_EQ(::dup2(second[0], first[0]), first[0]);
+    ASSERT_EQ(::write(second[1], "b", 1), 1);
+    EXPECT_EQ(block(first[0]), POLLIN) << "the line behind the same number";
+    ASSERT_EQ(::read(first[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'b');
+    EXPECT_EQ(block(first[0]), 0) << "silent again, and no spin on the old line";
+    ASSERT_EQ(::write(second[1], "c", 1), 1);
+    EXPECT_EQ(block(first[0]), POLLIN);
+    for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
+}
+
 }  // namespace
