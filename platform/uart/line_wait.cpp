@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -12,108 +13,124 @@
 namespace pc {
 namespace {
 
-// A short block watches the line alone, so that a reply under way, one short block a byte,
-// does not pay for the keyboard each time; the keyboard is watched at least every 10 ms.
-constexpr Nanoseconds short_block = 2'000'000;
-constexpr Nanoseconds keys_watched_every = 10'000'000;
-Nanoseconds keys_watched_at = 0;
-
 timespec duration(Nanoseconds length) {
     return {static_cast<time_t>(length / nanoseconds_per_second),
             static_cast<long>(length % nanoseconds_per_second)};
 }
 
-// The line alone, watched through epoll: its registration lasts from block to block, where
-// poll() sets one up and takes it down each time, a byte's share of the CPU.
-class LineAlone {
-  public:
-    static constexpr int unavailable = -1;
+// What a block ended with.
+struct Ready {
+    short line = 0;  // the line's revents
+    bool keys = false;
+    bool interrupted = false;  // a signal came
+};
 
-    // The line's revents; 0 when the time ran out or a signal came; unavailable when epoll
-    // cannot serve (the caller polls instead).
-    int wait(int fd, short events, Nanoseconds left) {
-        if (!watching(fd, events)) return unavailable;
+// poll() on the line and the keyboard, where epoll cannot serve.
+Ready poll_both(int fd, short events, int keyboard, Nanoseconds left) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (fd >= 0) fds[count++] = {fd, events, 0};
+    if (keyboard >= 0) fds[count++] = {keyboard, POLLIN, 0};
+    const timespec timeout = duration(left);
+    const int ready = ::ppoll(fds, count, &timeout, nullptr);
+    Ready r;
+    if (ready < 0) {
+        r.interrupted = errno == EINTR;
+        return r;
+    }
+    if (ready == 0) return r;
+    if (fd >= 0) r.line = fds[0].revents;
+    r.keys = keyboard >= 0 && fds[count - 1].revents != 0;
+    return r;
+}
+
+// The line and the keyboard watched through epoll: their registrations last from block to
+// block, where poll() sets them up and takes them down each time, a byte's share of the CPU
+// while a reply is under way (one block a byte).
+class Watched {
+  public:
+    // False when epoll cannot serve (the caller polls instead).
+    bool wait(int fd, short events, int keyboard, Nanoseconds left, Ready& ready) {
+        if (!watching(line_, fd, events) || !watching(keys_, keyboard, POLLIN)) return false;
         const timespec timeout = duration(left);
-        epoll_event got{};
-        const int ready = ::epoll_pwait2(epoll_, &got, 1, &timeout, nullptr);
-        if (ready < 0) {
-            if (errno == EINTR) return 0;
+        std::array<epoll_event, 2> got{};
+        const int count = ::epoll_pwait2(epoll_, got.data(), got.size(), &timeout, nullptr);
+        if (count < 0) {
             if (errno == ENOSYS) broken_ = true;  // a kernel older than 5.11
-            return unavailable;
+            ready.interrupted = errno == EINTR;
+            return errno == EINTR;
         }
-        if (ready > 0) return static_cast<short>(got.events);
-        // A descriptor closed and opened again under its number is no longer registered: a
-        // look of its own says so, and the next block registers it anew.
-        pollfd look{fd, events, 0};
-        if (::poll(&look, 1, 0) <= 0) return 0;
-        registered_ = -1;
-        return look.revents;
+        for (int i = 0; i < count; ++i) {
+            if (got[i].data.u32 == line_tag) ready.line = static_cast<short>(got[i].events);
+            if (got[i].data.u32 == keys_tag) ready.keys = true;
+        }
+        if (count == 0) look_again(fd, events, keyboard, ready);
+        return true;
     }
 
   private:
-    bool watching(int fd, short events) {
+    static constexpr std::uint32_t line_tag = 1;
+    static constexpr std::uint32_t keys_tag = 2;
+
+    struct Registration {
+        std::uint32_t tag;
+        int fd = -1;
+        short events = 0;
+    };
+
+    // A descriptor closed and opened again under its number is no longer registered: when a
+    // block times out, a look of its own tells, and the descriptor is registered anew.
+    void look_again(int fd, short events, int keyboard, Ready& ready) {
+        ready = poll_both(fd, events, keyboard, 0);
+        if (ready.line != 0) line_.fd = -1;
+        if (ready.keys) keys_.fd = -1;
+    }
+
+    bool watching(Registration& slot, int fd, short events) {
         if (broken_) return false;
         if (epoll_ < 0) epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
         if (epoll_ < 0) {
             broken_ = true;
             return false;
         }
-        if (fd == registered_ && events == registered_events_) return true;
-        if (registered_ >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, registered_, nullptr);
+        if (fd == slot.fd && events == slot.events) return true;
+        if (slot.fd >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, slot.fd, nullptr);
+        slot.fd = -1;
+        if (fd < 0) return true;
         epoll_event wanted{};
         wanted.events = static_cast<std::uint32_t>(events);  // POLLIN, POLLOUT: epoll's values
-        wanted.data.fd = fd;
-        registered_ = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &wanted) == 0 ? fd : -1;
-        registered_events_ = events;
-        return registered_ >= 0;
+        wanted.data.u32 = slot.tag;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &wanted) != 0 &&
+            (errno != EEXIST || ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &wanted) != 0)) {
+            return false;  // not a descriptor epoll takes: poll() serves it
+        }
+        slot.fd = fd;
+        slot.events = events;
+        return true;
     }
 
     int epoll_ = -1;
-    int registered_ = -1;
-    short registered_events_ = 0;
+    Registration line_{line_tag};
+    Registration keys_{keys_tag};
     bool broken_ = false;
 };
 
-LineAlone line_alone;
+Watched watched;
 
 }  // namespace
 
 short block_on_line(int fd, short events, Nanoseconds until) {
+    const Nanoseconds left = until - monotonic_now();
+    if (left <= 0) return 0;
     const int keyboard = frontend().key_descriptor();
-    for (;;) {
-        const Nanoseconds now = monotonic_now();
-        const Nanoseconds left = until - now;
-        if (left <= 0) return 0;
-        const bool watch = keyboard >= 0 && (fd < 0 || left > short_block ||
-                                             now - keys_watched_at >= keys_watched_every);
-        if (!watch && fd >= 0) {
-            const int revents = line_alone.wait(fd, events, left);
-            if (revents != LineAlone::unavailable) {
-                safe_point();
-                return static_cast<short>(revents);
-            }
-        }
-        const int keys = watch ? keyboard : -1;
-        if (watch) {
-            keys_watched_at = now;
-            frontend().keys_watched();
-        }
-        pollfd fds[2];
-        nfds_t count = 0;
-        if (fd >= 0) fds[count++] = {fd, events, 0};
-        if (keys >= 0) fds[count++] = {keys, POLLIN, 0};
-        const timespec timeout = duration(left);
-        const int ready = ::ppoll(fds, count, &timeout, nullptr);
-        if (ready < 0) {
-            if (errno == EINTR) safe_point();
-            return 0;
-        }
-        if (ready == 0) return 0;
-        const bool keyed = keys >= 0 && fds[count - 1].revents != 0;
-        if (keyed) frontend().keys_ready();
-        if (fd >= 0 && fds[0].revents != 0) return fds[0].revents;
-        if (keyed) return 0;
+    if (keyboard >= 0) frontend().keys_watched();
+    Ready ready;
+    if (!watched.wait(fd, events, keyboard, left, ready)) {
+        ready = poll_both(fd, events, keyboard, left);
     }
+    if (ready.interrupted) safe_point();
+    if (ready.keys) frontend().keys_ready();
+    return ready.line;
 }
 
 }  // namespace pc

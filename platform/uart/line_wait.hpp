@@ -1,8 +1,7 @@
-// The one place a line backend blocks: poll() on the line's descriptor and the keyboard
-// together, so an Esc reaches the program at once and an idle tool uses next to no CPU. A
-// block of 2 ms or less watches the line alone unless the keyboard has not been watched for
-// 10 ms (a key waits no longer than that), through epoll, whose registration of the line
-// outlasts the block (a reply under way blocks once a byte).
+// The one place a line backend blocks: on the line's descriptor and the keyboard together, so
+// an Esc reaches the program at once and an idle tool uses next to no CPU. It waits in epoll,
+// whose registrations outlast the block (a reply under way blocks once a byte); poll() serves
+// where epoll cannot.
 //
 // Interface summary:
 //   block_on_line(fd, events, until)

@@ -437,9 +437,9 @@ TEST(DeviceLine, AKeyTypedDuringALineWaitReachesTheFrontEnd) {
     EXPECT_GE(keys.works, 2) << "the screen may be shown during long waits";
 }
 
-// A reply under way blocks once a byte, briefly: those blocks watch the line alone, but the
-// keyboard at least every 10 ms, so a key typed meanwhile is still handed over in time.
-TEST(DeviceLine, ShortBlocksWatchTheKeyboardEvery10Ms) {
+// Every block watches the keyboard, the short ones of a reply under way too: a key typed
+// meanwhile is handed over in the block it was typed in.
+TEST(DeviceLine, EveryBlockWatchesTheKeyboard) {
     PipeKeys keys;
     pc::set_frontend(&keys);
     int silent[2] = {-1, -1};
@@ -448,23 +448,18 @@ TEST(DeviceLine, ShortBlocksWatchTheKeyboardEvery10Ms) {
         for (int i = 0; i < times; ++i)
             pc::block_on_line(silent[0], POLLIN, pc::monotonic_now() + length);
     };
-    block_for(1'000'000, 30);
-    const int short_watches = keys.watched;
-    keys.watched = 0;
-    block_for(5'000'000, 4);
-    const int long_watches = keys.watched;
+    block_for(1'000'000, 10);
+    const int watches = keys.watched;
     [[maybe_unused]] auto n = ::write(keys.fds[1], "\x1b", 1);
     const pc::Nanoseconds typed = pc::monotonic_now();
-    while (keys.ready == 0 && pc::monotonic_now() - typed < 100'000'000) block_for(1'000'000, 1);
+    block_for(100'000'000, 1);
     const pc::Nanoseconds handed = pc::monotonic_now() - typed;
     pc::set_frontend(nullptr);
     ::close(silent[0]);
     ::close(silent[1]);
-    EXPECT_GE(short_watches, 2);
-    EXPECT_LE(short_watches, 5) << "30 blocks of 1 ms: about every 10th watches the keyboard";
-    EXPECT_EQ(long_watches, 4) << "a longer block always does";
+    EXPECT_EQ(watches, 10);
     EXPECT_EQ(keys.ready, 1);
-    EXPECT_LT(handed, 20'000'000);
+    EXPECT_LT(handed, 50'000'000) << "the key ends the block";
 }
 
 // A short block keeps the line registered from block to block; a line closed and opened again
