@@ -31,17 +31,10 @@ std::array<ComPort, com_bases.size()>& ports() {
     return table;
 }
 
-// No reads answered ahead: the status read goes to the register core.
-constinit StatusShortcut none_ahead{};
-
-void forget_polled_port() {
-    detail::polled_status_port = 0;
-    detail::polled_ahead = &none_ahead;
-}
-
 // Puts `line` behind COMn, through the wire trace when HALVERN_TRACE asks for one.
 void connect(ComPort& com, int n, LineBackend* line) {
-    forget_polled_port();
+    detail::polled_status_port = 0;
+    detail::polled_uart = nullptr;
     com.uart.attach(nullptr);
     com.traced = line != nullptr ? traced_line(*line, n) : nullptr;
     com.uart.attach(com.traced ? com.traced.get() : line);
@@ -79,18 +72,17 @@ ComPort* port_at(std::uint16_t port, unsigned& offset) {
 namespace detail {
 
 constinit std::uint16_t polled_status_port = 0;
-constinit StatusShortcut* polled_ahead = &none_ahead;
+constinit Uart8250* polled_uart = nullptr;
 
-// Any read but a status loop's answered ahead; out of line, so that inportb stays a few
-// instructions.
+// Any register but the line status one a status loop polls; out of line, so that inportb
+// stays a few instructions.
 std::uint8_t read_port(std::uint16_t port) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com == nullptr) return 0xFF;
     if (offset == LSR) {
-        StatusShortcut* ahead = com->uart.status_shortcut();
-        polled_status_port = ahead != nullptr ? port : 0;
-        polled_ahead = ahead != nullptr ? ahead : &none_ahead;
+        polled_status_port = port;
+        polled_uart = &com->uart;
     }
     return com->uart.read(offset);
 }

@@ -24,21 +24,21 @@
 #include <cstdint>
 
 #include "platform/uart/line.hpp"
+#include "platform/uart/uart8250.hpp"
 
 namespace pc {
 
 namespace detail {
-// The line status register a status loop read last, and the reads of it its line answered
-// ahead: a status loop's read is these few instructions, with no call.
+// The line status register a status loop read last, and its register core: the next read of
+// it is the core's own, inline, with no call while the line answers reads ahead.
 extern std::uint16_t polled_status_port;
-extern StatusShortcut* polled_ahead;
+extern Uart8250* polled_uart;
 std::uint8_t read_port(std::uint16_t port);
 }  // namespace detail
 
 inline std::uint8_t inportb(std::uint16_t port) {
-    if (port == detail::polled_status_port && detail::polled_ahead->reads != 0) {
-        --detail::polled_ahead->reads;
-        return detail::polled_ahead->lsr;
+    if (port == detail::polled_status_port && detail::polled_uart != nullptr) {
+        return detail::polled_uart->read(LSR);
     }
     return detail::read_port(port);
 }

@@ -33,7 +33,6 @@ class Uart8250 {
     void reset();
     void attach(LineBackend* line);
     LineBackend* line() const { return line_; }
-    StatusShortcut* status_shortcut() const { return shortcut_; }
 
     // A line-status read the line answered ahead costs no call.
     std::uint8_t read(unsigned offset) {
