@@ -21,6 +21,7 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
     slice_ = held ? first_slice : std::max(first_slice, earliest - at + first_slice / 2);
     wait_start_ = at;
     answered_ = true;
+    bank_ = 0;  // each wait pays its own reads: no debt nor time left over from the last one
     owed_ = 0;
 }
 

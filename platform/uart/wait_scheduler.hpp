@@ -15,8 +15,8 @@
 //   slice_end(start)             a block begun at `start` lasts until then at most
 //   blocked(start, end, came)    a block lasted from `start` to `end`; `came`: it ended because
 //                                what the program waits for came
-//   pay(reads)                   status reads from the bank (into debt after a wait that
-//                                ended early; the next wait pays it back)
+//   pay(reads)                   status reads from the bank (into debt for the first look,
+//                                which the wait's first block pays back)
 //   reads_paid_for()             how many more status reads the bank pays without a block
 //   expect_reads(reads)          the program reads the status at most `reads` more times in
 //                                this wait and then gives up (its poll limit); until the next

@@ -226,6 +226,27 @@ TEST(WaitScheduler, AWaitThatEndedEarlyLeavesNothingToTheNext) {
     EXPECT_LE(next.ended - start, 64 * ms);
 }
 
+// Each wait pays its own status reads: a long run of exchanges whose bytes all came at once
+// (a fast instrument) leaves the wait that follows nothing to pay back, so a pulled cable
+// still times out in its 30,000 reads.
+TEST(WaitScheduler, ExchangesBeforeDoNotLengthenATimeOut) {
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told its limit" : "not told");
+        FakeLine line;
+        for (int exchange = 0; exchange < 10'000; ++exchange) {
+            line.write(7);
+            ASSERT_TRUE(line.wait(30'000, line.clock, told).taken);
+            ASSERT_TRUE(line.wait(30'000, line.clock + character_9600, told).taken);
+        }
+        line.write(7);
+        const Nanoseconds start = line.clock;
+        const FakeLine::Wait silent = line.wait(30'000, never, told);
+        EXPECT_FALSE(silent.taken);
+        EXPECT_GE(silent.ended - start, 60 * ms);
+        EXPECT_LE(silent.ended - start, 64 * ms);
+    }
+}
+
 // A told limit holds for its wait only: after the next byte in or out the slices follow the
 // line again, and a wait that is not told ends as before.
 TEST(WaitScheduler, AToldLimitEndsWithItsWait) {
