@@ -34,9 +34,43 @@ struct DeviceBackend::State {
     std::uint32_t answered = 0;  // how many were answered ahead
     std::optional<Nanoseconds> held_since;  // the first byte sent since the last deliver
 
+    // The ports holding bytes, linked through next_held: a program that stops using its port
+    // before it waits (a key ends the exchange) still sends them a byte time after the first,
+    // from its key wait or pause (run_when_due), and at the latest when it ends.
+    static State* held_ports;
+    State* next_held = nullptr;
+    bool listed = false;
+
+    ~State() {
+        deliver();
+        for (State** p = &held_ports; *p != nullptr; p = &(*p)->next_held) {
+            if (*p == this) {
+                *p = next_held;
+                break;
+            }
+        }
+    }
+
     void deliver() {
         line.deliver();
         held_since.reset();
+    }
+
+    void hold(Nanoseconds at, Nanoseconds character) {
+        held_since = at;
+        if (!listed) {
+            next_held = std::exchange(held_ports, this);
+            listed = true;
+        }
+        run_when_due(deliver_held, at + character);
+    }
+    static void deliver_held() {
+        for (State* s = std::exchange(held_ports, nullptr); s != nullptr;) {
+            State* next = std::exchange(s->next_held, nullptr);
+            s->listed = false;
+            if (s->held_since) s->deliver();
+            s = next;
+        }
     }
 
     // The status reads taken from `ahead` since: paid now, as they would have been one by one.
@@ -70,6 +104,8 @@ struct DeviceBackend::State {
 
     void wait_step();
 };
+
+DeviceBackend::State* DeviceBackend::State::held_ports = nullptr;
 
 void DeviceBackend::State::wait_step() {
     const Nanoseconds start = monotonic_now();
@@ -181,7 +217,7 @@ void DeviceBackend::transmit(std::uint8_t byte) {
     s.wait.sent(at, character);
     if (s.held_since && at - *s.held_since >= character) s.deliver();
     s.line.send(byte);
-    if (!s.held_since) s.held_since = at;
+    if (!s.held_since) s.hold(at, character);
     s.wait.wait_starts(at, character, s.line.holding());
 }
 

@@ -19,9 +19,10 @@
 //   line and the keyboard together. The status reads up to the next look at the clock or the
 //   next block are answered ahead (status_shortcut): the register core answers them itself.
 // - Bytes written back to back are held back until the program waits (its first status read
-//   after them that is no first look), a byte time after the first of them, or a change of the
-//   line settings, and leave in one write; the line keeps its pace. While the tty takes no
-//   more (EAGAIN) they wait as in the holding register and THRE stays clear.
+//   after them that is no first look), a byte time after the first of them (from the key wait
+//   of a program that has stopped using the port meanwhile), or a change of the line
+//   settings, and leave in one write; the line keeps its pace. None is left behind at exit. While
+//   the tty takes no more (EAGAIN) they wait as in the holding register and THRE stays clear.
 //
 // Made of three parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
 // receive rule that every line backend keeps (receive_buffer.hpp) and the wait scheduler

@@ -132,6 +132,16 @@ TEST(DeviceLine, BytesWrittenBackToBackLeaveTogetherWhenTheProgramWaits) {
     EXPECT_EQ(port.pty.read(2, 20), std::vector<std::uint8_t>{0x01});
     EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 2));
     EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0x02});
+
+    // A program that stops using the port before it waits (a key ends the exchange) sends what
+    // it wrote from its key wait a byte time later; one that ends, as it ends.
+    send({0x03});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pc::run_due_steps();
+    EXPECT_EQ(port.pty.read(1, 20), std::vector<std::uint8_t>{0x03});
+    send({0x04});
+    pc::reset_uarts();
+    EXPECT_EQ(port.pty.read(1, 20), std::vector<std::uint8_t>{0x04});
 }
 
 // On a CI-V bus every byte comes back: a program that checks the echo before the next byte
