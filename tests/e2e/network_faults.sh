@@ -48,6 +48,11 @@ leave_tool 5
 
 # --- the port in use by another client: ser2net says so in its own text and closes ---
 case="server port in use"
+# ser2net is done with the last tool's connection first: else it turns this one away instead.
+for _ in $(seq 100); do
+  ss -Htn state established "( sport = :$server_port )" | grep -q . || break
+  sleep 0.05
+done
 exec 3<>"/dev/tcp/127.0.0.1/$server_port"
 rm -f "$work/FREQ.DAT"
 start_tool TRACEL20

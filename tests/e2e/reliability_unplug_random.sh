@@ -146,9 +146,15 @@ kestrine_pulls() {
   serve kestrine --status-file="$work/receiver" --quiet --log="$work/wire"
   start_tool KESTRINE
   t send-keys 4 1
+  # The whole configuration, its frequency too: the receiver took the mode, and the prompt of
+  # the configuration is gone.
+  for _ in $(seq 100); do
+    grep -q "receiver: AM" "$work/receiver" 2>/dev/null && ! pane | grep -qF "Configuring Receiver" && break
+    sleep 0.05
+  done
   expect_text "MAIN MENU:"
-  for _ in $(seq 100); do grep -q "receiver: AM" "$work/receiver" 2>/dev/null && break; sleep 0.05; done
   total=$(tool_bytes "$work/wire")
+  echo "  the configuration sends $total bytes"
   [ "$total" -gt 0 ] || fail "the configuration sent nothing"
   local i mode=" AM" key text
   for i in $(seq "$runs"); do
