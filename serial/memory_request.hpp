@@ -1,6 +1,7 @@
 // The memory request of the frequency-memory downloads: 7F, the sub-command that names what is
 // asked of the memory, and the memory number's two bytes; under the retry rule, each reply
-// checked against the tool's layout.
+// checked against its layout. The two replies echo 7F and the sub-command: the memory's
+// frequency (five packed bytes) or its count (three), found in `response` after them.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,30 @@
 
 #include "serial/binary_frame.hpp"
 #include "serial/memory_number.hpp"
+#include "serial/memory_record.hpp"
 
 namespace halvern {
 
 constexpr std::uint8_t memory_command = 0x7F;
+
+constexpr std::size_t memory_reply_data = 6;  // the header, 7F and the sub-command before it
+
+// clang-format off
+constexpr auto memory_frequency_reply(std::uint8_t sub) {
+    return reply_layout(is(memory_command), is(sub),
+                        packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
+}
+constexpr auto memory_count_reply(std::uint8_t sub) {
+    return reply_layout(is(memory_command), is(sub), packed_byte(), packed_byte(), packed_byte());
+}
+// clang-format on
+
+inline FrequencyBytes frequency_in_reply() {
+    return FrequencyBytes{response.data() + memory_reply_data, 5};
+}
+inline CountBytes count_in_reply() {
+    return CountBytes{response.data() + memory_reply_data, 3};
+}
 
 // `refusal`: what the instrument's NG frame means for this memory.
 inline Outcome request_memory(std::uint8_t sub, const MemoryNumber& memory,

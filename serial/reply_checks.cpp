@@ -1,6 +1,5 @@
 // Position-by-position checks of `response` against an expected layout.
-#include <array>
-
+#include "serial/binary_frame.hpp"
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
 
@@ -32,8 +31,7 @@ bool reply_matches(std::span<const Position> layout) {
 }
 
 bool is_refusal() {
-    static constexpr std::array refusal{is(preamble), is(preamble), is(controller),
-                                        is_address(), is(ng_code),  is(end_byte)};
+    static constexpr auto refusal = reply_layout(is(ng_code));
     return reply_matches(refusal);
 }
 

@@ -35,7 +35,7 @@ constexpr std::array<RateEntry, 5> rates{{
     {384, "<5>  300 bps", " 300"},
 }};
 
-// The receiver's modes (KESTRINE), by their CI-V mode codes.
+// The receiver modes, by their CI-V mode codes.
 struct ModeEntry {
     std::uint8_t code;
     std::string_view dialog_line;

@@ -18,11 +18,8 @@ namespace mardock {
 
 namespace {
 
-using halvern::is;
 using halvern::MemoryNumber;
 using halvern::Outcome;
-using halvern::packed_byte;
-using halvern::response;
 using halvern::Verdict;
 
 constexpr std::uint8_t memory_frequency = 0x40;
@@ -30,14 +27,8 @@ constexpr std::uint8_t memory_count = 0x41;
 
 constexpr auto identification_reply = halvern::identification_reply<3>("MDK");
 
-// clang-format off
-constexpr auto frequency_reply = halvern::reply_layout(
-    is(halvern::memory_command), is(memory_frequency),
-    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
-constexpr auto count_reply = halvern::reply_layout(
-    is(halvern::memory_command), is(memory_count),
-    packed_byte(), packed_byte(), packed_byte());
-// clang-format on
+constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_frequency);
+constexpr auto count_reply = halvern::memory_count_reply(memory_count);
 
 // How the memory loop ended.
 enum class End : std::uint8_t { empty_memory, refused, after_9999, failed, unwritten };
@@ -47,9 +38,9 @@ bool identified() {
 }
 
 // One memory request under the retry rule; the whole NG frame is a refusal.
-Outcome request(std::uint8_t code, const MemoryNumber& m,
+Outcome request(std::uint8_t sub, const MemoryNumber& m,
                 std::span<const halvern::Position> layout) {
-    return halvern::request_memory(code, m, layout, Verdict::refused);
+    return halvern::request_memory(sub, m, layout, Verdict::refused);
 }
 
 End download_memories(std::FILE* datafile) {
@@ -60,8 +51,7 @@ End download_memories(std::FILE* datafile) {
         halvern::memory_progress(m, written);
         Outcome outcome = request(memory_frequency, m, frequency_reply);
         if (outcome == Outcome::good) {
-            halvern::start_memory_record(output_string,
-                                         halvern::FrequencyBytes{response.data() + 6, 5});
+            halvern::start_memory_record(output_string, halvern::frequency_in_reply());
             outcome = request(memory_count, m, count_reply);
         }
         if (outcome == Outcome::refused) {
@@ -69,8 +59,9 @@ End download_memories(std::FILE* datafile) {
             return End::refused;
         }
         if (outcome != Outcome::good) return End::failed;
-        halvern::finish_memory_record(output_string, halvern::CountBytes{response.data() + 6, 3});
-        if (response[6] == 0 && response[7] == 0 && response[8] == 0) return End::empty_memory;
+        const auto count = halvern::count_in_reply();
+        halvern::finish_memory_record(output_string, count);
+        if (count[0] == 0 && count[1] == 0 && count[2] == 0) return End::empty_memory;
         if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
         ++written;
     } while (m.advance());

@@ -17,23 +17,13 @@
 namespace tracel20 {
 namespace {
 
-using halvern::CountBytes;
-using halvern::FrequencyBytes;
-using halvern::is;
 using halvern::MemoryNumber;
 using halvern::Outcome;
-using halvern::packed_byte;
 using halvern::Position;
 using halvern::Verdict;
 
-// clang-format off
-constexpr auto frequency_reply = halvern::reply_layout(
-    is(halvern::memory_command), is(memory_frequency_sub),
-    packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
-constexpr auto count_reply = halvern::reply_layout(
-    is(halvern::memory_command), is(memory_count_sub),
-    packed_byte(), packed_byte(), packed_byte());
-// clang-format on
+constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_frequency_sub);
+constexpr auto count_reply = halvern::memory_count_reply(memory_count_sub);
 
 // A refusal of memory 0000 is only a failed attempt, of any later memory the end of the
 // recorder's memories.
@@ -81,13 +71,6 @@ void show(Ending ending) {
     }
 }
 
-FrequencyBytes frequency_in_reply() {
-    return FrequencyBytes{halvern::response.data() + 6, 5};
-}
-CountBytes count_in_reply() {
-    return CountBytes{halvern::response.data() + 6, 3};
-}
-
 // The memory loop, up to the end of the download.
 Ending download_memories(std::FILE* datafile) {
     MemoryNumber memory;
@@ -99,12 +82,12 @@ Ending download_memories(std::FILE* datafile) {
         if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
             return ending;
         }
-        halvern::start_memory_record(output_string, frequency_in_reply());
+        halvern::start_memory_record(output_string, halvern::frequency_in_reply());
         if (!carry_on(request_memory(memory_count_sub, count_reply, memory), ending)) {
             return ending;
         }
-        halvern::finish_memory_record(output_string, count_in_reply());
-        const auto count = count_in_reply();
+        halvern::finish_memory_record(output_string, halvern::count_in_reply());
+        const auto count = halvern::count_in_reply();
         if (count[0] == 0 && count[1] == 0 && count[2] == 0) return Ending::complete;  // empty
         if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
         ++written;
