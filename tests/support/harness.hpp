@@ -2,6 +2,7 @@
 // COM1 (or any port), and a scratch directory as the working directory for its files.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,9 +26,6 @@
 #include "tests/support/scratch_directory.hpp"
 
 namespace harness {
-
-// A fresh directory that becomes the working directory for the life of the object.
-using ScratchDirectory = test_support::WorkingDirectory;
 
 inline std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,8 +82,8 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Runs main() to its end; false when the key script ran out first, or when the run would
-    // not end (runaway: true).
+    // Runs main() to its end; false when the key script ran out first, or (a failure of the
+    // test) when the run would not end.
     bool run() {
         try {
             status = halvern::main();
@@ -93,8 +91,7 @@ class Program {
         } catch (const pc::ScriptEnded&) {
             return false;
         } catch (const RunawayRun& e) {
-            runaway = true;
-            std::fprintf(stderr, "%s\n", e.what());
+            ADD_FAILURE() << e.what();  // never taken for a script that ran out
             return false;
         }
     }
@@ -104,7 +101,7 @@ class Program {
         return com == com_ ? line : spare_[static_cast<std::size_t>(com - 1)];
     }
 
-    ScratchDirectory dir;
+    test_support::WorkingDirectory dir;  // the program's working directory while it lives
     pc::ScriptFrontend keys;
 
   private:
@@ -126,7 +123,6 @@ class Program {
   public:
     pc::PeerBackend line;
     int status = -1;
-    bool runaway = false;
 
   private:
     int com_;
