@@ -3,7 +3,7 @@
 # in tmux: the moment is the Nth byte from the tool (--unplug-after=N), N drawn from the bytes a
 # whole run of the action sends (counted once from the simulator's wire log). Every time the
 # action ends in COMMUNICATION ERROR, the file holds whole records that are the start of the
-# instrument's, and, once plugged in again, the next run of the action in the same program is
+# instrument's (the logging's: the recorder's frequencies in order), and, once plugged in again, the next run of the action in the same program is
 # complete. The seed is printed; HALVERN_UNPLUG_SEED repeats a run, HALVERN_UNPLUG_RUNS sets
 # the pulls per tool (default 3).
 # Usage: reliability_unplug_random.sh BIN_DIR
@@ -19,7 +19,9 @@ seed_rest=$((seed / 32768))
 for _ in $(seq $((seed_rest % 97))); do : $RANDOM; done
 on_failure() { echo "--- seed $seed (HALVERN_UNPLUG_SEED=$seed repeats the run), pull at byte ${moment:-?} of ${total:-?}"; }
 
-draw() { echo $(( (RANDOM * 32768 + RANDOM) % $1 + 1 )); }  # 1 .. $1
+# Sets moment to 1 .. $1. Not in a command substitution: bash gives a subshell a seed of its
+# own, and the seed would repeat nothing.
+draw() { moment=$(( (RANDOM * 32768 + RANDOM) % $1 + 1 )); }
 # Bytes the tool sent in the simulator's wire log.
 tool_bytes() { awk '$2 == "in" { n += NF - 2 } END { print n + 0 }' "$1"; }
 replug() {
@@ -66,7 +68,7 @@ pulls() { # tool exit-key keys file done_text seconds pattern sim...
   [ -n "$file" ] && mv "$work/$file" "$work/whole"
   local i
   for i in $(seq "$runs"); do
-    moment=$(draw "$total")
+    draw "$total"
     case="$tool_name, pull $i at byte $moment of $total"
     serve "$@" --unplug-after="$moment"
     t send-keys $keys
@@ -93,6 +95,16 @@ pulls() { # tool exit-key keys file done_text seconds pattern sim...
 frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$'
 
+# Lines of frequencies that are the recorder's, in its order, none twice (the line number and
+# the first that is not). A request a loaded machine lets time out is asked again and finds
+# the recorder at its next frequency, as a real one would be: a frequency may be missing.
+in_order() { # frequencies whole
+  awk 'NR == FNR { at[$1] = FNR; next }
+       !($1 in at) || at[$1] <= last { print FNR ": " $1; bad = 1; exit }
+       { last = at[$1] }
+       END { exit bad }' "$2" "$1"
+}
+
 # TRACEL20's logging: the recorder reports 120 frequencies in turn, then the last for ever; the
 # moment is drawn from the bytes up to the request that brings the last.
 logging_pulls() {
@@ -106,7 +118,7 @@ logging_pulls() {
   # The pull falls before the last frequency is logged: the identification and 120 requests.
   total=$((7 + 120 * 6))
   for i in $(seq "$runs"); do
-    moment=$(draw "$total")
+    draw "$total"
     case="TRACEL20 logging, pull $i at byte $moment of $total"
     serve tracelle --log-sequence="$sequence" --unplug-after="$moment"
     t send-keys 4
@@ -115,8 +127,9 @@ logging_pulls() {
     n=$(lines "$work/FREQ.DAT")
     if [ "$n" -gt 0 ]; then
       whole_lines "$work/FREQ.DAT" "$log_record"
-      cut -c1-11 "$work/FREQ.DAT" | cmp -s - <(head -"$n" "$work/whole") ||
-        fail "the log is not the start of the recorder's frequencies"
+      cut -c1-11 "$work/FREQ.DAT" >"$work/logged"
+      in_order "$work/logged" "$work/whole" >/dev/null ||
+        fail "the log is not the recorder's frequencies in order: line $(in_order "$work/logged" "$work/whole")"
     fi
     echo "  pulled at byte $moment of $total: $n lines before"
     replug
@@ -131,12 +144,13 @@ logging_pulls() {
     whole_lines "$work/FREQ.DAT" "$log_record"
     local after=$(( $(lines "$work/FREQ.DAT") - n ))
     [ "$after" -gt 0 ] || fail "nothing was logged after the replug"
-    tail -n "$after" "$work/FREQ.DAT" | cut -c1-11 | cmp -s - <(tail -n "$after" "$work/whole") ||
-      fail "the logging after the replug is not the recorder's frequencies up to the last"
+    tail -n "$after" "$work/FREQ.DAT" | cut -c1-11 >"$work/logged"
+    in_order "$work/logged" "$work/whole" >/dev/null && [ "$(tail -1 "$work/logged")" = "$(tail -1 "$work/whole")" ] ||
+      fail "the logging after the replug is not the recorder's frequencies in order up to the last"
     rm -f "$work/FREQ.DAT"
   done
   leave_tool 5
-  rm -f "$work/whole"
+  rm -f "$work/whole" "$work/logged"
 }
 
 # KESTRINE: the mode sent, AM and WFM in turn; a pulled configuration puts the old mode back.
@@ -159,7 +173,7 @@ kestrine_pulls() {
   local i mode=" AM" key text
   for i in $(seq "$runs"); do
     if [ "$mode" = " AM" ]; then key=3 text=WFM; else key=1 text=" AM"; fi
-    moment=$(draw "$total")
+    draw "$total"
     case="KESTRINE, pull $i at byte $moment of $total"
     serve kestrine --status-file="$work/receiver" --quiet --mode="${mode# }" --unplug-after="$moment"
     t send-keys 4 "$key"

@@ -12,13 +12,19 @@ new_pane "cd '$work' && HALVERN_TRACE='$work/trace.txt' HALVERN_COM1='$work/line
 past_title
 t send-keys 3 y
 expect_text "Download complete!" 20
-last_line() { tail -n 1 "$work/trace.txt" 2>/dev/null; }
+# The bytes received since the last request, joined: a loaded machine may split a reply into
+# two bursts, two lines of the trace.
+last_reply() {
+  awk '$2 == "COM1" && $3 == ">" { reply = "" }
+       $2 == "COM1" && $3 == "<" { for (i = 4; i <= NF && $i !~ /^\|/; i++) reply = reply " " $i }
+       END { print reply }' "$work/trace.txt" 2>/dev/null
+}
 for _ in $(seq 5); do
-  [[ "$(last_line)" == *" COM1 < "* ]] && break
+  [[ "$(last_reply)" == *" FD" ]] && break
   sleep 0.01
 done
-[[ "$(last_line)" == *" COM1 < FE FE E0 9E "*" FD  |"* ]] ||
-  fail "the last reply is not in the trace while the program waits: '$(last_line)'"
+[[ "$(last_reply)" == " FE FE E0 9E "*" FD" ]] ||
+  fail "the last reply is not in the trace while the program waits: '$(last_reply)'"
 t send-keys Space
 expect_text "MAIN MENU:"
 t send-keys 5 y
