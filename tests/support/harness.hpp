@@ -2,7 +2,6 @@
 // COM1 (or any port), and a scratch directory as the working directory for its files.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -81,16 +80,13 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Runs main() to its end; false when the key script ran out first, or (a failure of the
-    // test) when the run would not end.
+    // Runs main() to its end; false when the key script ran out first. A run that would not
+    // end throws RunawayRun, which fails the test (or the benchmark).
     bool run() {
         try {
             status = halvern::main();
             return true;
         } catch (const pc::ScriptEnded&) {
-            return false;
-        } catch (const RunawayRun& e) {
-            ADD_FAILURE() << e.what();  // never taken for a script that ran out
             return false;
         }
     }
