@@ -33,6 +33,11 @@ inline FrequencyBytes frequency_in_reply() {
 inline CountBytes count_in_reply() {
     return CountBytes{response.data() + memory_reply_data, 3};
 }
+// A count of 000000: the memory holds nothing, and the memories after it neither.
+inline bool empty_memory_in_reply() {
+    const CountBytes count = count_in_reply();
+    return count[0] == 0 && count[1] == 0 && count[2] == 0;
+}
 
 // `refusal`: what the instrument's NG frame means for this memory.
 inline Outcome request_memory(std::uint8_t sub, const MemoryNumber& memory,

@@ -59,9 +59,8 @@ End download_memories(std::FILE* datafile) {
             return End::refused;
         }
         if (outcome != Outcome::good) return End::failed;
-        const auto count = halvern::count_in_reply();
-        halvern::finish_memory_record(output_string, count);
-        if (count[0] == 0 && count[1] == 0 && count[2] == 0) return End::empty_memory;
+        halvern::finish_memory_record(output_string, halvern::count_in_reply());
+        if (halvern::empty_memory_in_reply()) return End::empty_memory;
         if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
         ++written;
     } while (m.advance());

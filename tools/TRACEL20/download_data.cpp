@@ -87,8 +87,7 @@ Ending download_memories(std::FILE* datafile) {
             return ending;
         }
         halvern::finish_memory_record(output_string, halvern::count_in_reply());
-        const auto count = halvern::count_in_reply();
-        if (count[0] == 0 && count[1] == 0 && count[2] == 0) return Ending::complete;  // empty
+        if (halvern::empty_memory_in_reply()) return Ending::complete;
         if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
         ++written;
     } while (memory.advance());
