@@ -3,8 +3,8 @@
 # in tmux: the moment is the Nth byte from the tool (--unplug-after=N), N drawn from the bytes a
 # whole run of the action sends (counted once from the simulator's wire log). Every time the
 # action ends in COMMUNICATION ERROR, the file holds whole records that are the start of the
-# instrument's (the logging's: the recorder's frequencies in order), and, once plugged in again, the next run of the action in the same program is
-# complete. The seed is printed; HALVERN_UNPLUG_SEED repeats a run, HALVERN_UNPLUG_RUNS sets
+# instrument's (the logging's: the recorder's frequencies in order), and, once plugged in
+# again, the next run of the action in the same program is complete. The seed is printed; HALVERN_UNPLUG_SEED repeats a run, HALVERN_UNPLUG_RUNS sets
 # the pulls per tool (default 3).
 # Usage: reliability_unplug_random.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
@@ -109,7 +109,7 @@ in_order() { # frequencies whole
 # moment is drawn from the bytes up to the request that brings the last.
 logging_pulls() {
   case="TRACEL20 logging"
-  local sequence i
+  local sequence i bad
   sequence=$(awk 'BEGIN { for (i = 0; i < 120; i++) printf "%s%d", i ? "," : "", 146000000 + i * 12500 }')
   awk 'BEGIN { for (i = 0; i < 120; i++) printf "%04d.%06d\n", 146 + int(i * 12500 / 1e6), (i * 12500) % 1e6 }' \
     >"$work/whole"
@@ -128,8 +128,8 @@ logging_pulls() {
     if [ "$n" -gt 0 ]; then
       whole_lines "$work/FREQ.DAT" "$log_record"
       cut -c1-11 "$work/FREQ.DAT" >"$work/logged"
-      in_order "$work/logged" "$work/whole" >/dev/null ||
-        fail "the log is not the recorder's frequencies in order: line $(in_order "$work/logged" "$work/whole")"
+      bad=$(in_order "$work/logged" "$work/whole") ||
+        fail "the log is not the recorder's frequencies in order: line $bad"
     fi
     echo "  pulled at byte $moment of $total: $n lines before"
     replug
@@ -145,8 +145,10 @@ logging_pulls() {
     local after=$(( $(lines "$work/FREQ.DAT") - n ))
     [ "$after" -gt 0 ] || fail "nothing was logged after the replug"
     tail -n "$after" "$work/FREQ.DAT" | cut -c1-11 >"$work/logged"
-    in_order "$work/logged" "$work/whole" >/dev/null && [ "$(tail -1 "$work/logged")" = "$(tail -1 "$work/whole")" ] ||
-      fail "the logging after the replug is not the recorder's frequencies in order up to the last"
+    bad=$(in_order "$work/logged" "$work/whole") ||
+      fail "the logging after the replug is not the recorder's frequencies in order: line $bad"
+    [ "$(tail -1 "$work/logged")" = "$(tail -1 "$work/whole")" ] ||
+      fail "the logging after the replug does not reach the recorder's last frequency"
     rm -f "$work/FREQ.DAT"
   done
   leave_tool 5
