@@ -12,8 +12,9 @@
 #   shows TEXT, wait_for TEXT SECONDS, wait_gone TEXT SECONDS (whole seconds)
 #   look_after LEAD TEXT SECONDS wait_for TEXT SECONDS after LEAD seconds without a look;
 #                                status 2 when TEXT is there at the first look already
+#   paced_lead BYTES BPS         0.97 of the line's limit for BYTES at BPS (seconds)
 #   download_done BYTES BPS      "Download complete!" of a paced download of BYTES at BPS,
-#                                first looked for at 0.97 of the line's limit
+#                                first looked for after paced_lead
 #   cpu_ms PID                   CPU time of a process so far, all its threads, in ms
 #   now                          seconds since the epoch, to the nanosecond
 #   ratio A B [DIGITS]           A / B
@@ -62,10 +63,11 @@ look_after() { # lead text seconds
   wait_for "$2" "$3"
 }
 
+# 0.97 of a paced download's line limit: it cannot end sooner.
+paced_lead() { awk -v b="$1" -v r="$2" 'BEGIN { printf "%.3f", b * 10 / r * 0.97 }'; } # bytes bps
+
 download_done() { # bytes bps
-  local lead
-  lead=$(awk -v b="$1" -v r="$2" 'BEGIN { printf "%.3f", b * 10 / r * 0.97 }')
-  look_after "$lead" "Download complete!" $(($1 * 10 / $2 * 2 + 30)) || {
+  look_after "$(paced_lead "$1" "$2")" "Download complete!" $(($1 * 10 / $2 * 2 + 30)) || {
     echo "$script_name.bench: the download did not end as a paced line allows" >&2
     return 1
   }
