@@ -26,7 +26,7 @@ Verdict check_reply(std::span<const Position> layout, Verdict refusal) {
 Outcome request(std::initializer_list<std::uint8_t> body, std::span<const Position> layout,
                 Verdict refusal) {
     set_request(body);
-    return exchange([layout, refusal] { return check_reply(layout, refusal); });
+    return exchange([layout, refusal] { return check_reply(layout, refusal); }, layout.size());
 }
 
 }  // namespace halvern

@@ -7,5 +7,6 @@ const Variant* variant = nullptr;
 
 std::array<std::uint8_t, 32> command{};
 std::array<std::uint8_t, 32> response{};
+std::size_t reply_length = 0;
 
 }  // namespace halvern

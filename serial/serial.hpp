@@ -6,13 +6,16 @@
 //                         ESC cancel, echo check, attempts per request)
 //   variant               the program's variant, set by use_profile() (console.hpp)
 //   command, response     the two 32-byte exchange buffers
+//   reply_length          how long a good reply to `command` is (0: not known); the UART is
+//                         told, so that it can take the reply in at once
 //   initialize_port()     programs the UART at `base` (register writes in the driver's fixed order)
 //   transmit_command()    one attempt: 0 complete, 1 time-out or bad echo, 2 ESC (where the
 //                         variant has the ESC cancel)
 //   set_command(frame)    a binary frame into `command`, followed by the end marker 0xFF
 //   set_command(line)     an ASCII command into `command`, followed by CR
-//   exchange(check)       the retry rule: attempts until check() accepts, refuses, or the
-//                         variant's attempt limit is reached
+//   exchange(check, length)
+//                         the retry rule: attempts until check() accepts, refuses, or the
+//                         variant's attempt limit is reached; `length`: the good reply's
 //   reply_matches(layout) every position of `response` against a layout, first mismatch fails
 //   is_refusal()          whether `response` is the instrument's NG frame
 #pragma once
@@ -47,6 +50,7 @@ constexpr std::uint8_t carriage_return = 0x0D;
 
 extern std::array<std::uint8_t, 32> command;
 extern std::array<std::uint8_t, 32> response;
+extern std::size_t reply_length;
 
 std::int16_t initialize_port();
 std::int16_t transmit_command();
@@ -106,9 +110,11 @@ enum class Verdict : std::int8_t { good, bad, refused };
 enum class Outcome : std::int8_t { good, refused, failed, cancelled };
 
 // Sends `command` until check() says good or refused, at most variant->attempts times. A
-// time-out or a bad verdict fails the attempt; ESC (result 2) ends at once.
+// time-out or a bad verdict fails the attempt; ESC (result 2) ends at once. `length`: how long
+// the good reply is (reply_length).
 template <class Check>
-Outcome exchange(Check check) {
+Outcome exchange(Check check, std::size_t length = 0) {
+    reply_length = length;
     for (std::int16_t attempt = 0; attempt < variant->attempts; ++attempt) {
         const std::int16_t result = transmit_command();
         if (result == 2) return Outcome::cancelled;

@@ -1,5 +1,7 @@
 // One attempt at an exchange: `command` out, the reply into `response`, every byte under the
 // variant's poll limit.
+#include <algorithm>
+
 #include "platform/console/console.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/uart/registers.hpp"
@@ -44,6 +46,8 @@ std::int16_t send_command() {
 
 std::int16_t receive_reply() {
     const std::uint8_t terminator = variant->frame == Frame::binary ? end_byte : carriage_return;
+    pc::expect_received_bytes(port(pc::RBR),
+                              static_cast<std::uint32_t>(std::min(reply_length, response.size())));
     for (std::uint8_t& byte : response) {
         if (const std::int16_t result = wait_for(pc::LSR_DR); result != 0) return result;
         byte = pc::inportb(port(pc::RBR));

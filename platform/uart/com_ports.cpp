@@ -101,6 +101,12 @@ void expect_status_polls(std::uint16_t port, std::uint32_t polls) {
     if (com != nullptr && offset == LSR) com->uart.expect_status_reads(polls);
 }
 
+void expect_received_bytes(std::uint16_t port, std::uint32_t bytes) {
+    unsigned offset = 0;
+    ComPort* com = port_at(port, offset);
+    if (com != nullptr && offset == RBR) com->uart.expect_received_bytes(bytes);
+}
+
 void attach_line(int com, LineBackend* backend) {
     if (com < 1 || com > static_cast<int>(com_bases.size())) return;
     ComPort& port = ports()[static_cast<std::size_t>(com - 1)];

@@ -11,6 +11,7 @@
 #include "platform/session.hpp"
 #include "platform/uart/line_wait.hpp"
 #include "platform/uart/receive_buffer.hpp"
+#include "platform/uart/reply_gather.hpp"
 #include "platform/uart/tty_line.hpp"
 #include "platform/uart/wait_scheduler.hpp"
 
@@ -30,6 +31,7 @@ struct DeviceBackend::State {
     FarEnd& line;  // a tty, or a serial server on the network
     ReceiveBuffer received;
     WaitScheduler wait;
+    ReplyGather reply;
     StatusShortcut ahead;        // status reads answered ahead (the register core takes them)
     std::uint32_t answered = 0;  // how many were answered ahead
     std::optional<Nanoseconds> held_since;  // the first byte sent since the last deliver
@@ -103,6 +105,7 @@ struct DeviceBackend::State {
     }
 
     void wait_step();
+    void gather_reply(Nanoseconds start, Nanoseconds until);
 };
 
 DeviceBackend::State* DeviceBackend::State::held_ports = nullptr;
@@ -115,6 +118,12 @@ void DeviceBackend::State::wait_step() {
     frontend().work();
     safe_point();
     deliver();
+    if (!received.ready() && line.is_open()) {
+        if (const auto until = reply.hold_until(start, wait.until_limit())) {
+            gather_reply(start, *until);
+            return;
+        }
+    }
     const std::uint8_t before = status();
     const short revents =
         block_on_line(line.descriptor(), line.poll_events(), wait.slice_end(start));
@@ -122,6 +131,16 @@ void DeviceBackend::State::wait_step() {
     const Nanoseconds end = monotonic_now();
     received.touch(end);
     wait.blocked(start, end, revents != 0 && (status() & ~before) != 0);
+}
+
+// The rest of a reply under way is slept through, the keyboard watched, and taken in at once.
+void DeviceBackend::State::gather_reply(Nanoseconds start, Nanoseconds until) {
+    block_on_line(-1, 0, until);
+    line.pull(received);
+    const Nanoseconds end = monotonic_now();
+    received.touch(end);
+    reply.held(end, received.size());
+    wait.blocked(start, end, received.ready());
 }
 
 DeviceBackend::DeviceBackend(std::string path, std::string name)
@@ -187,6 +206,11 @@ void DeviceBackend::expect_status_reads(std::uint32_t reads) {
     state_->wait.expect_reads(reads);
 }
 
+void DeviceBackend::expect_received_bytes(std::uint32_t bytes) {
+    state_->settle();
+    state_->reply.expect(bytes, character_time(state_->line.params()));
+}
+
 StatusShortcut* DeviceBackend::status_shortcut() {
     return &state_->ahead;
 }
@@ -200,6 +224,11 @@ std::uint8_t DeviceBackend::receive() {
     s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
     s.deliver();
     if (!s.received.ready()) s.line.pull(s.received);
+    if (s.received.ready()) {
+        const std::uint8_t byte = s.received.take();
+        s.reply.taken(at, s.received.size());
+        return byte;
+    }
     return s.received.take();
 }
 
@@ -215,6 +244,7 @@ void DeviceBackend::transmit(std::uint8_t byte) {
     s.access(at);
     const Nanoseconds character = character_time(s.line.params());
     s.wait.sent(at, character);
+    s.reply.sent();
     if (s.held_since && at - *s.held_since >= character) s.deliver();
     s.line.send(byte);
     if (!s.held_since) s.hold(at, character);

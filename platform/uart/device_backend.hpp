@@ -23,10 +23,13 @@
 //   of a program that has stopped using the port meanwhile), or a change of the line
 //   settings, and leave in one write; the line keeps its pace. None is left behind at exit. While
 //   the tty takes no more (EAGAIN) they wait as in the holding register and THRE stays clear.
+// - A reply the program said it will read (expect_received_bytes) is taken in together once its
+//   first byte is in: the wait sleeps until all but its last byte can be in (reply_gather.hpp),
+//   so a reply costs a few wake-ups, not one a byte.
 //
-// Made of three parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
-// receive rule that every line backend keeps (receive_buffer.hpp) and the wait scheduler
-// (wait_scheduler.hpp, blocking through line_wait.hpp).
+// Made of four parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
+// receive rule that every line backend keeps (receive_buffer.hpp), the wait scheduler
+// (wait_scheduler.hpp, blocking through line_wait.hpp) and the reply's gathering.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +59,7 @@ class DeviceBackend final : public LineBackend {
     void transmit(std::uint8_t byte) override;
     std::uint64_t bytes_taken() const override;
     void expect_status_reads(std::uint32_t reads) override;
+    void expect_received_bytes(std::uint32_t bytes) override;
     StatusShortcut* status_shortcut() override;
 
   private:

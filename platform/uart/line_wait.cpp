@@ -64,7 +64,7 @@ class Watched {
             if (got[i].data.u32 == line_tag) ready.line = static_cast<short>(got[i].events);
             if (got[i].data.u32 == keys_tag) ready.keys = true;
         }
-        if (count == 0) look_again(fd, events, keyboard, ready);
+        if (count == 0 && fd >= 0) look_again(fd, events, keyboard, ready);
         return true;
     }
 
@@ -79,7 +79,8 @@ class Watched {
     };
 
     // A descriptor closed and opened again under its number is no longer registered: when a
-    // block times out, a look of its own tells, and the descriptor is registered anew.
+    // block on the line times out, a look of its own tells, and the descriptor is registered
+    // anew. The keyboard stays open for the program's life.
     void look_again(int fd, short events, int keyboard, Ready& ready) {
         ready = poll_both(fd, events, keyboard, 0);
         if (ready.line != 0) line_.fd = -1;
@@ -115,7 +116,10 @@ class Watched {
     bool broken_ = false;
 };
 
+// A block without the line (none is open, or a reply is gathered) has a set of its own, so
+// that the line's registration stays in place for the next block on it.
 Watched watched;
+Watched keys_only;
 
 }  // namespace
 
@@ -125,7 +129,8 @@ short block_on_line(int fd, short events, Nanoseconds until) {
     const int keyboard = frontend().key_descriptor();
     if (keyboard >= 0) frontend().keys_watched();
     Ready ready;
-    if (!watched.wait(fd, events, keyboard, left, ready)) {
+    Watched& set = fd >= 0 ? watched : keys_only;
+    if (!set.wait(fd, events, keyboard, left, ready)) {
         ready = poll_both(fd, events, keyboard, left);
     }
     if (ready.interrupted) safe_point();

@@ -9,6 +9,10 @@
 //                                          waiting (its poll limit), until its next byte in
 //                                          or out: the wait blocks for what those reads take
 //                                          instead of waking on the way to pay for them
+//   expect_received_bytes(port, bytes)     the program reads the receive buffer register `port`
+//                                          `bytes` times in a row, one byte each (the reply it
+//                                          expects), before it writes again: the wait may take
+//                                          them in together instead of waking for each
 //   attach_line(com, backend)              puts a backend behind COMn (1..4); nullptr goes back
 //                                          to the device backend (HALVERN_COMn, default
 //                                          /dev/ttyS0..3), opened at first use
@@ -44,6 +48,7 @@ inline std::uint8_t inportb(std::uint16_t port) {
 }
 void outportb(std::uint16_t port, std::uint8_t value);
 void expect_status_polls(std::uint16_t port, std::uint32_t polls);
+void expect_received_bytes(std::uint16_t port, std::uint32_t bytes);
 
 void attach_line(int com, LineBackend* backend);
 void reset_uarts();

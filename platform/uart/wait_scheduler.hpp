@@ -21,6 +21,7 @@
 //   expect_reads(reads)          the program reads the status at most `reads` more times in
 //                                this wait and then gives up (its poll limit); until the next
 //                                byte in or out
+//   until_limit()                the time those reads stand for (0 or less: not told)
 //
 // A status read that finds nothing new asks first_look, then must_block; when it must block,
 // it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
@@ -81,11 +82,11 @@ class WaitScheduler {
     Nanoseconds slice() const { return slice_; }
     Nanoseconds bank() const { return bank_; }
 
-  private:
     // The time the reads the program will still make in this wait stand for, as far as it
     // told (expect_reads); 0 or less: not told, or all of them made.
     Nanoseconds until_limit() const { return owed_ - bank_; }
 
+  private:
     Nanoseconds bank_ = 0;  // real time that empty status reads may still spend
     Nanoseconds owed_ = 0;  // the real time of the reads the program said it would still make
     Nanoseconds slice_ = first_slice;

@@ -65,6 +65,7 @@ class TracedLine final : public LineBackend {
     }
     std::uint64_t bytes_taken() const override { return line_.bytes_taken(); }
     void expect_status_reads(std::uint32_t reads) override { line_.expect_status_reads(reads); }
+    void expect_received_bytes(std::uint32_t bytes) override { line_.expect_received_bytes(bytes); }
 
   private:
     // A program that stops polling (its reply is in, it waits for a key) still sees the burst

@@ -59,8 +59,8 @@ std::int16_t configure_receiver() {
     halvern::write_prompt("Configuring Receiver...               ");
     for (const Step& step : sequence) {
         step.fill();
-        const auto outcome =
-            halvern::exchange([&step] { return halvern::check_reply(step.reply); });
+        const auto outcome = halvern::exchange([&step] { return halvern::check_reply(step.reply); },
+                                               step.reply.size());
         if (outcome != halvern::Outcome::good) {
             halvern::communication_error();
             return 1;

@@ -43,7 +43,7 @@ bool exchange(std::string_view text, std::span<const halvern::Position> reply) {
     const auto check = [reply] {
         return halvern::reply_matches(reply) ? halvern::Verdict::good : halvern::Verdict::bad;
     };
-    return halvern::exchange(check) == halvern::Outcome::good;
+    return halvern::exchange(check, reply.size()) == halvern::Outcome::good;
 }
 
 // A frequency reply with all ten digits '0': nothing stored there.

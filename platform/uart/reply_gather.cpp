@@ -1,0 +1,31 @@
+#include "platform/uart/reply_gather.hpp"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// A sleep shorter than this spares at most one wake-up.
+constexpr Nanoseconds shortest_hold_characters = 2;
+
+}  // namespace
+
+// Byte k of the reply (from 0) is due k byte times after the first; the sleep ends half a
+// byte before the last one is.
+std::optional<Nanoseconds> ReplyGather::hold_until(Nanoseconds now, Nanoseconds limit) const {
+    if (!paced_ || taken_ == 0 || expected_ < 2 || limit <= 0) return std::nullopt;
+    const Nanoseconds last_due = start_ + (taken_ + expected_ - 1) * character_;
+    const Nanoseconds end = std::min(last_due - character_ / 2, now + limit / share_of_limit);
+    if (end - now < shortest_hold_characters * character_) return std::nullopt;
+    return end;
+}
+
+// The first byte came at start_ at the latest, and the line brings one a byte time after it.
+void ReplyGather::held(Nanoseconds at, std::size_t received) {
+    if (taken_ == 0 || character_ <= 0) return;
+    const auto could_be_in =
+        static_cast<std::uint64_t>((at - start_) / character_) + 1 + burst_allowance;
+    if (taken_ + received > could_be_in) paced_ = false;
+}
+
+}  // namespace pc
