@@ -15,7 +15,8 @@
 //   set_command(line)     an ASCII command into `command`, followed by CR
 //   exchange(check, length)
 //                         the retry rule: attempts until check() accepts, refuses, or the
-//                         variant's attempt limit is reached; `length`: the good reply's
+//                         variant's attempt limit is reached; `length`: how long the good
+//                         reply is, reply_length while it lasts
 //   reply_matches(layout) every position of `response` against a layout, first mismatch fails
 //   is_refusal()          whether `response` is the instrument's NG frame
 #pragma once
@@ -111,19 +112,26 @@ enum class Outcome : std::int8_t { good, refused, failed, cancelled };
 
 // Sends `command` until check() says good or refused, at most variant->attempts times. A
 // time-out or a bad verdict fails the attempt; ESC (result 2) ends at once. `length`: how long
-// the good reply is (reply_length).
+// the good reply is (reply_length, for these attempts only).
 template <class Check>
 Outcome exchange(Check check, std::size_t length = 0) {
     reply_length = length;
+    Outcome outcome = Outcome::failed;
     for (std::int16_t attempt = 0; attempt < variant->attempts; ++attempt) {
         const std::int16_t result = transmit_command();
-        if (result == 2) return Outcome::cancelled;
+        if (result == 2) {
+            outcome = Outcome::cancelled;
+            break;
+        }
         if (result != 0) continue;
         const Verdict verdict = check();
-        if (verdict == Verdict::good) return Outcome::good;
-        if (verdict == Verdict::refused) return Outcome::refused;
+        if (verdict == Verdict::good || verdict == Verdict::refused) {
+            outcome = verdict == Verdict::good ? Outcome::good : Outcome::refused;
+            break;
+        }
     }
-    return Outcome::failed;
+    reply_length = 0;
+    return outcome;
 }
 
 }  // namespace halvern

@@ -32,6 +32,7 @@ struct DeviceBackend::State {
     ReceiveBuffer received;
     WaitScheduler wait;
     ReplyGather reply;
+    int reply_opens = 0;         // the far end's opens when `reply` began
     StatusShortcut ahead;        // status reads answered ahead (the register core takes them)
     std::uint32_t answered = 0;  // how many were answered ahead
     std::optional<Nanoseconds> held_since;  // the first byte sent since the last deliver
@@ -135,7 +136,7 @@ void DeviceBackend::State::wait_step() {
 
 // The rest of a reply under way is slept through, the keyboard watched, and taken in at once.
 void DeviceBackend::State::gather_reply(Nanoseconds start, Nanoseconds until) {
-    block_on_line(-1, 0, until);
+    block_on_keys(until);
     line.pull(received);
     const Nanoseconds end = monotonic_now();
     received.touch(end);
@@ -162,6 +163,7 @@ void DeviceBackend::configure(const LineParams& params) {
     const Nanoseconds at = monotonic_now();
     state_->settle();
     state_->deliver();
+    state_->reply.sent();  // the reply under way was at the old settings
     state_->line.configure(params, at);
     state_->access(at);
 }
@@ -206,9 +208,16 @@ void DeviceBackend::expect_status_reads(std::uint32_t reads) {
     state_->wait.expect_reads(reads);
 }
 
+// A line opened again (an adapter plugged back, a server reconnected) may be another kind of
+// line: whether it is paced is seen anew.
 void DeviceBackend::expect_received_bytes(std::uint32_t bytes) {
-    state_->settle();
-    state_->reply.expect(bytes, character_time(state_->line.params()));
+    State& s = *state_;
+    s.settle();
+    if (s.line.opens() != s.reply_opens) {
+        s.reply = ReplyGather{};
+        s.reply_opens = s.line.opens();
+    }
+    s.reply.expect(bytes, character_time(s.line.params()), pause_limit(s.line.params()));
 }
 
 StatusShortcut* DeviceBackend::status_shortcut() {

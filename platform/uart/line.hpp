@@ -50,9 +50,9 @@ class LineBackend {
     // waiting (its poll limit), until its next byte in or out: a backend that blocks may
     // block for what those reads take instead of waking on the way to pay for them.
     virtual void expect_status_reads(std::uint32_t /*reads*/) {}
-    // The program will read `bytes` bytes in a row (the reply to its request, as long as it
-    // expects it) before it writes again: a backend that blocks may take them in together
-    // instead of waking for each.
+    // The program will read at most `bytes` bytes in a row (the good reply to its request; a
+    // shorter one may end it) before it writes again: a backend that blocks may take them in
+    // together instead of waking for each.
     virtual void expect_received_bytes(std::uint32_t /*bytes*/) {}
     // Where the register core may answer status reads ahead (nullptr: every status read
     // reaches line_status, as the in-process line and the wire trace want).

@@ -116,26 +116,33 @@ class Watched {
     bool broken_ = false;
 };
 
-// A block without the line (none is open, or a reply is gathered) has a set of its own, so
-// that the line's registration stays in place for the next block on it.
+// A block that leaves an open line alone (a reply is gathered) has a set of its own, so that the
+// line's registration stays in place for the next block on it.
 Watched watched;
 Watched keys_only;
 
-}  // namespace
-
-short block_on_line(int fd, short events, Nanoseconds until) {
+short block(Watched& set, int fd, short events, Nanoseconds until) {
     const Nanoseconds left = until - monotonic_now();
     if (left <= 0) return 0;
     const int keyboard = frontend().key_descriptor();
     if (keyboard >= 0) frontend().keys_watched();
     Ready ready;
-    Watched& set = fd >= 0 ? watched : keys_only;
     if (!set.wait(fd, events, keyboard, left, ready)) {
         ready = poll_both(fd, events, keyboard, left);
     }
     if (ready.interrupted) safe_point();
     if (ready.keys) frontend().keys_ready();
     return ready.line;
+}
+
+}  // namespace
+
+short block_on_line(int fd, short events, Nanoseconds until) {
+    return block(watched, fd, events, until);
+}
+
+void block_on_keys(Nanoseconds until) {
+    block(keys_only, -1, 0, until);
 }
 
 }  // namespace pc

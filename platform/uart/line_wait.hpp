@@ -10,6 +10,9 @@
 //       when the time ran out, a signal came (safe_point runs) or keys came (they are handed
 //       to the front end first: a program may be looking for one between its status reads);
 //       the front end is told when the block watches the keyboard (keys_watched)
+//   block_on_keys(until)
+//       the same without the line, leaving an open line's registration in place for the next
+//       block on it
 #pragma once
 
 #include "platform/uart/line_clock.hpp"
@@ -17,5 +20,6 @@
 namespace pc {
 
 short block_on_line(int fd, short events, Nanoseconds until);
+void block_on_keys(Nanoseconds until);
 
 }  // namespace pc

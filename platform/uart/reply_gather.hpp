@@ -1,26 +1,29 @@
-// Taking a reply in at once: a program that said how many bytes it will read in a row (the
-// reply to its request) need not be woken for each of them. Once the first is in, the rest
-// come no faster than the line's rate, so a wait may sleep without watching the line until all
-// but the last of them can be in, and then finds them together. It reads no clock of its own.
+// Taking a reply in at once: a program that said how many bytes its reply has (the good reply
+// to its request) need not be woken for each of them. Once the first is in, the rest come no
+// faster than the line's rate, so a wait may sleep without watching the line until all but the
+// last of them can be in, and then finds them together. It reads no clock of its own.
 //
 // Interface summary:
-//   expect(bytes, character)     the program will read `bytes` bytes in a row, until it sends;
-//                                `character`: one byte time on the line
+//   expect(bytes, character, pause)
+//                                the program will read at most `bytes` bytes in a row, until it
+//                                sends; `character`: one byte time on the line; `pause`: a gap
+//                                between two reads that the receive rule takes for a pause
 //   sent()                       a byte went out: the reply is over
 //   taken(at, waiting)           the program read a byte at `at`, `waiting` more behind it; the
 //                                first came `waiting` byte times before at the latest
 //   hold_until(now, limit)       when a wait that finds nothing received may sleep to, without
 //                                watching the line (nullopt: it watches the line as ever);
 //                                `limit`: the time to the program's poll limit
-//   held(at, received)           a sleep ended at `at` with `received` bytes waiting: a line
-//                                that brought more than its rate allows is not slept on again
+//   held(at, received)           a sleep ended at `at` with `received` bytes waiting
+//   paced()                      whether replies on this line are still gathered
 //
-// The sleep aims half a byte before the last byte is due, so that the last one still wakes the
-// wait as it comes and the reply ends when it would have. A byte comes at most a tenth of the
-// program's poll limit later than it would have (a time-out after a reply that stops short is
-// late by that much at most), and a line whose bytes come in bursts of their own (a
-// pseudo-terminal that another program fills, a raw TCP port) is seen and left alone: there a
-// byte may come long before its time.
+// The sleep ends half a byte time (1 ms at least) before the last byte is due, so that the last one
+// still wakes the wait as it comes and the reply ends when it would have. A sleep lasts a tenth
+// of the program's poll limit at most (a time-out after a reply that stops short, or a shorter
+// reply such as a refusal, is that much late at most), and less than a pause. A line whose
+// bytes come sooner than its rate allows (a pseudo-terminal that another program fills, a raw
+// TCP port) is seen, when the last byte was in before a sleep ended twice in a row or more
+// bytes came than the rate allows, and its replies are taken as they come from then on.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +36,17 @@ namespace pc {
 class ReplyGather {
   public:
     static constexpr Nanoseconds share_of_limit = 10;
-    static constexpr std::uint32_t burst_allowance = 2;  // bytes a late first wake-up may add
+    static constexpr Nanoseconds least_margin = 1'000'000;  // before the last byte is due
+    static constexpr std::uint32_t burst_allowance = 2;     // bytes a late first wake-up may add
+    static constexpr int strikes_out = 2;  // replies in a row that outran a sleep
 
-    void expect(std::uint32_t bytes, Nanoseconds character) {
+    void expect(std::uint32_t bytes, Nanoseconds character, Nanoseconds pause) {
+        if (slept_ && !outran_) strikes_ = 0;
+        slept_ = outran_ = false;
         expected_ = bytes;
         taken_ = 0;
         character_ = character;
+        pause_ = pause;
     }
     void sent() { expected_ = taken_ = 0; }
     void taken(Nanoseconds at, std::size_t waiting) {
@@ -50,14 +58,17 @@ class ReplyGather {
     std::optional<Nanoseconds> hold_until(Nanoseconds now, Nanoseconds limit) const;
     void held(Nanoseconds at, std::size_t received);
 
-    bool paced() const { return paced_; }
+    bool paced() const { return strikes_ < strikes_out; }
 
   private:
-    std::uint32_t expected_ = 0;  // bytes of the reply the program will still read
+    std::uint32_t expected_ = 0;  // bytes of the reply the program will still read at most
     std::uint32_t taken_ = 0;     // bytes of it read so far
     Nanoseconds character_ = 0;
+    Nanoseconds pause_ = 0;
     Nanoseconds start_ = 0;  // when the first was in, as far as is known
-    bool paced_ = true;      // the line never brought bytes faster than its rate
+    int strikes_ = 0;        // replies in a row that were whole before a sleep ended
+    bool slept_ = false;     // this reply was slept through
+    bool outran_ = false;    // and it was whole before a sleep ended
 };
 
 }  // namespace pc

@@ -10,9 +10,9 @@
 //                                          or out: the wait blocks for what those reads take
 //                                          instead of waking on the way to pay for them
 //   expect_received_bytes(port, bytes)     the program reads the receive buffer register `port`
-//                                          `bytes` times in a row, one byte each (the reply it
-//                                          expects), before it writes again: the wait may take
-//                                          them in together instead of waking for each
+//                                          at most `bytes` times in a row, one byte each (the
+//                                          good reply), before it writes again: the wait may
+//                                          take them in together instead of waking for each
 //   attach_line(com, backend)              puts a backend behind COMn (1..4); nullptr goes back
 //                                          to the device backend (HALVERN_COMn, default
 //                                          /dev/ttyS0..3), opened at first use

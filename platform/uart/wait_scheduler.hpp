@@ -31,7 +31,8 @@
 // or a key ends a slice at once anyway). A slice may outlast the program's poll limit, so a
 // time-out ends at most a 32nd late, or 4 ms. After a byte in or out the first slice lasts
 // until the reply's first byte can be in (the bytes sent have left, and one byte time more),
-// so a reply under way costs one wake-up per byte.
+// so a reply under way costs one wake-up per byte (or a few a reply, where the program tells how
+// long its reply is: reply_gather.hpp).
 //
 // A program that tells its poll limit (expect_reads) is not woken to pay on the way: once the
 // first slice is over, one block lasts until its remaining reads are paid for (100 ms at

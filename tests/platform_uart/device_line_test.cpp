@@ -472,6 +472,43 @@ TEST(DeviceLine, EveryBlockWatchesTheKeyboard) {
     EXPECT_LT(handed, 50'000'000) << "the key ends the block";
 }
 
+// A reply the program says it expects is taken in together once its first byte is in: the
+// wait sleeps through the rest, the keyboard watched, instead of waking for every byte.
+TEST(DeviceLine, AnExpectedReplyIsTakenInTogether) {
+    const std::vector<std::uint8_t> reply = {0xFE, 0xFE, 0xE0, 0x9E, 0x7F, 0x22,
+                                             0x00, 0x50, 0x27, 0x46, 0x04, 0xFD};
+    for (const std::uint32_t told : {0U, 12U}) {
+        PtyPort port;
+        ASSERT_TRUE(port.pty.ok());
+        PipeKeys keys;
+        pc::set_frontend(&keys);
+        program_port(com1, 12);
+        std::thread far_end([&] {
+            port.pty.read(1);
+            for (const std::uint8_t b : reply) {
+                port.pty.write({b});
+                std::this_thread::sleep_for(std::chrono::microseconds(1042));  // 9600 bps
+            }
+        });
+        send({0x09});
+        std::vector<std::uint8_t> got;
+        pc::expect_received_bytes(com1, told);
+        while (got.size() < reply.size()) {
+            pc::expect_status_polls(com1 + lsr, 30000);  // TRACEL20's poll limit
+            if (!wait_for(com1, pc::LSR_DR, 30000)) break;
+            got.push_back(pc::inportb(com1));
+        }
+        far_end.join();
+        pc::set_frontend(nullptr);
+        EXPECT_EQ(got, reply) << told;
+        if (told == 0) {
+            EXPECT_GE(keys.watched, 12) << "a block a byte";
+        } else {
+            EXPECT_LE(keys.watched, 9) << "the rest of the reply slept through";
+        }
+    }
+}
+
 // A short block keeps the line registered from block to block; a line closed and opened again
 // under the same descriptor number (an unplugged adapter back) is still heard.
 TEST(DeviceLine, AShortBlockHearsALineOpenedAgainUnderItsNumber) {

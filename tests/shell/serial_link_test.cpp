@@ -385,6 +385,46 @@ TEST_P(SerialLink, ARequestIsTriedUpToTheVariantsAttemptLimit) {
     EXPECT_EQ(peer.requests, 2);
 }
 
+// The line between the UART and the in-process one, noting what the program tells of the reply
+// it expects and how many bytes it had read by then.
+struct ToldLine final : pc::LineBackend {
+    explicit ToldLine(pc::LineBackend& line) : line(line) {}
+    void configure(const pc::LineParams& params) override { line.configure(params); }
+    void set_modem_lines(bool dtr, bool rts) override { line.set_modem_lines(dtr, rts); }
+    std::uint8_t line_status() override { return line.line_status(); }
+    std::uint8_t receive() override { return line.receive(); }
+    void transmit(std::uint8_t byte) override { line.transmit(byte); }
+    std::uint64_t bytes_taken() const override { return line.bytes_taken(); }
+    void expect_status_reads(std::uint32_t reads) override { line.expect_status_reads(reads); }
+    void expect_received_bytes(std::uint32_t bytes) override {
+        told.push_back({bytes, line.bytes_taken()});
+    }
+    pc::LineBackend& line;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> told;
+};
+
+// Each attempt tells the UART, before the reply's first byte, how long the good reply is.
+TEST_P(SerialLink, EachAttemptTellsTheUartHowLongTheGoodReplyIs) {
+    const VariantCase& v = GetParam();
+    ToldLine told(line);
+    pc::attach_line(1, &told);
+    int checks = 0;
+    const auto check = [&] {
+        return ++checks == 2 ? halvern::Verdict::good : halvern::Verdict::bad;
+    };
+    EXPECT_EQ(halvern::exchange(check, v.reply.size()), halvern::Outcome::good);
+    const std::uint64_t echoes = v.echo ? v.request.size() : 0;
+    using Told = std::pair<std::uint32_t, std::uint64_t>;
+    const auto length = static_cast<std::uint32_t>(v.reply.size());
+    EXPECT_EQ(told.told,
+              (std::vector<Told>{{length, echoes}, {length, 2 * echoes + v.reply.size()}}));
+    told.told.clear();
+    EXPECT_EQ(halvern::exchange([] { return halvern::Verdict::good; }), halvern::Outcome::good);
+    EXPECT_EQ(told.told.size(), 1U);
+    EXPECT_EQ(told.told.front().first, 0U) << "no length: nothing known";
+    pc::attach_line(1, &line);
+}
+
 TEST_P(SerialLink, TimeOutsFailAttemptsWithoutAskingTheCheck) {
     const VariantCase& v = GetParam();
     peer.reply.clear();
