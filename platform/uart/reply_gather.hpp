@@ -38,7 +38,7 @@ class ReplyGather {
     static constexpr Nanoseconds share_of_limit = 10;
     static constexpr Nanoseconds least_margin = 1'000'000;  // before the last byte is due
     static constexpr std::uint32_t burst_allowance = 2;     // bytes a late first wake-up may add
-    static constexpr int strikes_out = 2;  // replies in a row that outran a sleep
+    static constexpr int strikes_out = 2;                   // replies in a row that outran a sleep
 
     void expect(std::uint32_t bytes, Nanoseconds character, Nanoseconds pause) {
         if (slept_ && !outran_) strikes_ = 0;
