@@ -27,9 +27,10 @@
 //   first byte is in: the wait sleeps until all but its last byte can be in (reply_gather.hpp),
 //   so a reply costs a few wake-ups, not one a byte.
 //
-// Made of four parts, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
+// Made of four pieces, one file each: the tty's life (tty_line.hpp), the 8250's one-byte
 // receive rule that every line backend keeps (receive_buffer.hpp), the wait scheduler
-// (wait_scheduler.hpp, blocking through line_wait.hpp) and the reply's gathering.
+// (wait_scheduler.hpp, blocking through line_wait.hpp) and the reply's gathering
+// (reply_gather.hpp).
 #pragma once
 
 #include <cstdint>

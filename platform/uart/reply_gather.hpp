@@ -17,13 +17,15 @@
 //   held(at, received)           a sleep ended at `at` with `received` bytes waiting
 //   paced()                      whether replies on this line are still gathered
 //
-// The sleep ends half a byte time (1 ms at least) before the last byte is due, so that the last one
-// still wakes the wait as it comes and the reply ends when it would have. A sleep lasts a tenth
-// of the program's poll limit at most (a time-out after a reply that stops short, or a shorter
-// reply such as a refusal, is that much late at most), and less than a pause. A line whose
-// bytes come sooner than its rate allows (a pseudo-terminal that another program fills, a raw
-// TCP port) is seen, when the last byte was in before a sleep ended twice in a row or more
-// bytes came than the rate allows, and its replies are taken as they come from then on.
+// The sleep ends half a byte time (1 ms at least) before the last byte is due, so that the last
+// one still wakes the wait as it comes and the reply ends when it would have. A sleep lasts a
+// tenth of the program's poll limit at most (a time-out after a reply that stops short, or a
+// shorter reply such as a refusal, is that much late at most), and a byte time (1 ms at least)
+// less than a pause, so that the wire trace keeps a reply on one line. A line whose bytes come
+// sooner than its rate allows (a pseudo-terminal that another program fills, a raw TCP port)
+// is seen, and its replies are taken as they come from then on: when a sleep found more bytes
+// than the rate allows, or when the whole reply was in before the sleep ended in two replies
+// in a row of those slept through.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,7 @@ class ReplyGather {
     static constexpr Nanoseconds share_of_limit = 10;
     static constexpr Nanoseconds least_margin = 1'000'000;  // before the last byte is due
     static constexpr std::uint32_t burst_allowance = 2;     // bytes a late first wake-up may add
-    static constexpr int strikes_out = 2;                   // replies in a row that outran a sleep
+    static constexpr int strikes_out = 2;  // replies slept through in a row that outran a sleep
 
     void expect(std::uint32_t bytes, Nanoseconds character, Nanoseconds pause) {
         if (slept_ && !outran_) strikes_ = 0;
@@ -66,7 +68,7 @@ class ReplyGather {
     Nanoseconds character_ = 0;
     Nanoseconds pause_ = 0;
     Nanoseconds start_ = 0;  // when the first was in, as far as is known
-    int strikes_ = 0;        // replies in a row that were whole before a sleep ended
+    int strikes_ = 0;        // of those replies in a row
     bool slept_ = false;     // this reply was slept through
     bool outran_ = false;    // and it was whole before a sleep ended
 };

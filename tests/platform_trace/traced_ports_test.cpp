@@ -108,6 +108,30 @@ std::vector<std::string> untimed_lines(const std::string& text) {
     return lines;
 }
 
+// What the program tells of its waits reaches the line behind the trace as it would without.
+TEST(TracedPorts, WhatTheProgramTellsOfItsWaitsReachesTheLineBehind) {
+    struct Told final : pc::LineBackend {
+        void configure(const pc::LineParams&) override {}
+        void set_modem_lines(bool, bool) override {}
+        std::uint8_t line_status() override { return pc::LSR_THRE | pc::LSR_TEMT; }
+        std::uint8_t receive() override { return 0; }
+        void transmit(std::uint8_t) override {}
+        std::uint64_t bytes_taken() const override { return 0; }
+        void expect_status_reads(std::uint32_t reads) override { polls = reads; }
+        void expect_received_bytes(std::uint32_t bytes) override { reply = bytes; }
+        std::uint32_t polls = 0;
+        std::uint32_t reply = 0;
+    };
+    TempDir dir;
+    TraceEnvironment env((dir / "trace.txt").c_str());
+    Told line;
+    pc::attach_line(1, &line);
+    pc::expect_status_polls(com1 + pc::LSR, 30000);
+    pc::expect_received_bytes(com1, 12);
+    EXPECT_EQ(line.polls, 30000U);
+    EXPECT_EQ(line.reply, 12U);
+}
+
 TEST(TracedPorts, ARequestAndItsReplyOnTheInProcessLineAreOneLineEach) {
     TempDir dir;
     const auto trace = dir / "trace.txt";

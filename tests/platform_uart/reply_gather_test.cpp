@@ -39,6 +39,7 @@ struct Taken {
     int wakes = 0;                // the first byte's included
     Nanoseconds latest = 0;       // the longest a byte waited before the program had it
     Nanoseconds last_waited = 0;  // how long the last byte waited
+    Nanoseconds longest_gap = 0;  // between two reads of the program
 };
 
 // The program reads the reply byte by byte; `oversleep`: each sleep ends this much late;
@@ -54,6 +55,7 @@ Taken take_reply(ReplyGather& gather, const std::vector<Nanoseconds>& arrivals,
                                                       [&](Nanoseconds a) { return a <= moment; }));
     };
     std::size_t received = in_by(now);
+    Nanoseconds last_read = now;
     t.wakes = 1;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
         while (i >= received) {
@@ -68,6 +70,8 @@ Taken take_reply(ReplyGather& gather, const std::vector<Nanoseconds>& arrivals,
             }
         }
         t.latest = std::max(t.latest, now - arrivals[i]);
+        if (i > 0) t.longest_gap = std::max(t.longest_gap, now - last_read);
+        last_read = now;
         gather.taken(now, received - i - 1);
     }
     t.last_waited = now - arrivals.back();
@@ -91,6 +95,8 @@ TEST(ReplyGather, APacedReplyTakesAFewWakeUpsAndEndsWhenItsLastByteComes) {
         {"a line 2 % slower than its rate", 12, 9600, c9600 * 102 / 100, tracel20_limit, 0, 5},
         {"sleeps that end 200 us late", 12, 9600, c9600, tracel20_limit, 200 * us, 5},
         {"RIVDL_20's time reply at 19,200", 24, 19200, character(19200), long_limit, 0, 5},
+        {"115,200 bps, sleeps 200 us late", 24, 115200, character(115200), tracel20_limit, 200 * us,
+         13},
         {"300 bps: a sleep would be a pause", 12, 300, character(300), long_limit, 0, 12},
         {"a reply written whole at once", 12, 9600, 0, tracel20_limit, 0, 1},
     };
@@ -102,6 +108,7 @@ TEST(ReplyGather, APacedReplyTakesAFewWakeUpsAndEndsWhenItsLastByteComes) {
         EXPECT_EQ(t.last_waited, 0) << c.name << ": the reply ends when it would have";
         EXPECT_LE(t.wakes, c.most_wakes) << c.name;
         EXPECT_LE(t.latest, c.limit / ReplyGather::share_of_limit) << c.name;
+        EXPECT_LT(t.longest_gap, pause(character(c.bps))) << c.name << ": a sleep is no pause";
         EXPECT_TRUE(gather.paced()) << c.name;
     }
 }
@@ -170,6 +177,13 @@ TEST(ReplyGather, ALineThatOutrunsTheSleepTwiceInARowIsGivenUp) {
         take_reply(gather, paced(12, fast, 200 * ms), 12, character(9600), tracel20_limit);
     EXPECT_EQ(t.last_waited, 0);
     EXPECT_EQ(t.wakes, 12);
+
+    // Not in a row: a paced reply between two that outran the sleep.
+    ReplyGather mixed;
+    take_reply(mixed, paced(12, fast), 12, character(9600), tracel20_limit);
+    take_reply(mixed, paced(12, character(9600), 100 * ms), 12, character(9600), tracel20_limit);
+    take_reply(mixed, paced(12, fast, 200 * ms), 12, character(9600), tracel20_limit);
+    EXPECT_TRUE(mixed.paced());
 }
 
 // A byte sent ends the reply: what the program said before holds no more.
