@@ -110,26 +110,28 @@ constexpr bool is_packed(std::uint8_t byte) {
 enum class Verdict : std::int8_t { good, bad, refused };
 enum class Outcome : std::int8_t { good, refused, failed, cancelled };
 
+namespace detail {
+template <class Check>
+Outcome attempts(Check& check) {
+    for (std::int16_t attempt = 0; attempt < variant->attempts; ++attempt) {
+        const std::int16_t result = transmit_command();
+        if (result == 2) return Outcome::cancelled;
+        if (result != 0) continue;
+        const Verdict verdict = check();
+        if (verdict == Verdict::good) return Outcome::good;
+        if (verdict == Verdict::refused) return Outcome::refused;
+    }
+    return Outcome::failed;
+}
+}  // namespace detail
+
 // Sends `command` until check() says good or refused, at most variant->attempts times. A
 // time-out or a bad verdict fails the attempt; ESC (result 2) ends at once. `length`: how long
 // the good reply is (reply_length, for these attempts only).
 template <class Check>
 Outcome exchange(Check check, std::size_t length = 0) {
     reply_length = length;
-    Outcome outcome = Outcome::failed;
-    for (std::int16_t attempt = 0; attempt < variant->attempts; ++attempt) {
-        const std::int16_t result = transmit_command();
-        if (result == 2) {
-            outcome = Outcome::cancelled;
-            break;
-        }
-        if (result != 0) continue;
-        const Verdict verdict = check();
-        if (verdict == Verdict::good || verdict == Verdict::refused) {
-            outcome = verdict == Verdict::good ? Outcome::good : Outcome::refused;
-            break;
-        }
-    }
+    const Outcome outcome = detail::attempts(check);
     reply_length = 0;
     return outcome;
 }

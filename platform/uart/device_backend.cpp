@@ -233,12 +233,10 @@ std::uint8_t DeviceBackend::receive() {
     s.wait.wait_starts(at, character_time(s.line.params()), s.line.holding());
     s.deliver();
     if (!s.received.ready()) s.line.pull(s.received);
-    if (s.received.ready()) {
-        const std::uint8_t byte = s.received.take();
-        s.reply.taken(at, s.received.size());
-        return byte;
-    }
-    return s.received.take();
+    const bool fresh = s.received.ready();  // not the last byte again
+    const std::uint8_t byte = s.received.take();
+    if (fresh) s.reply.taken(at, s.received.size());
+    return byte;
 }
 
 std::uint64_t DeviceBackend::bytes_taken() const {

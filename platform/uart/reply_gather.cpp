@@ -24,7 +24,7 @@ std::optional<Nanoseconds> ReplyGather::hold_until(Nanoseconds now, Nanoseconds 
 // The first byte came at start_ at the latest (a wake-up up to least_margin late), and the line
 // brings one a byte time after it.
 void ReplyGather::held(Nanoseconds at, std::size_t received) {
-    if (taken_ == 0 || character_ <= 0 || !paced()) return;
+    if (taken_ == 0 || !paced()) return;
     const auto could_be_in =
         static_cast<std::uint64_t>((at - start_ + least_margin) / character_) + 1 + burst_allowance;
     slept_ = true;
