@@ -109,13 +109,8 @@ bool read_board(const Options& options, instruments::KestrineSettings& settings,
         }
         settings.address = static_cast<std::uint8_t>(*value);
     }
-    const long rate = options.number("rate", 9600, error);
+    settings.bits_per_second = options.data_rate(error);
     if (!error.empty()) return false;
-    if (rate != 9600 && rate != 4800 && rate != 2400 && rate != 1200 && rate != 300) {
-        error = "--rate: 9600, 4800, 2400, 1200 or 300";
-        return false;
-    }
-    settings.bits_per_second = static_cast<std::uint32_t>(rate);
     if (const auto text = options.value("identity")) settings.identity = *text;
     if (const auto text = options.value("identity-digits")) {
         const auto value = hex(*text);
