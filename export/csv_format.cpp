@@ -1,4 +1,5 @@
 // csv: a header row, then one row per record in file order.
+#include <algorithm>
 #include <string>
 
 #include "export/calendar.hpp"
@@ -11,8 +12,12 @@ namespace {
 constexpr std::string_view header =
     "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n";
 
-char* put_text(char* out, std::string_view text) {
-    for (char c : text) *out++ = c;
+// RIVDL_20's values are written with leading zeros; a spreadsheet wants plain numbers, as the
+// other numeric columns are.
+char* put_digits(char* out, std::string_view digits) {
+    if (digits.empty()) return out;
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    for (char c : digits.substr(first)) *out++ = c;
     return out;
 }
 
@@ -33,7 +38,7 @@ class CsvFormat : public Format {
         *at++ = ',';
         at = put_unsigned(at, static_cast<std::uint64_t>(source.line));
         *at++ = ',';
-        at = put_text(at, kind_name(r.kind));
+        for (char c : kind_name(r.kind)) *at++ = c;
         *at++ = ',';
         if (r.bank >= 0) at = put_unsigned(at, static_cast<std::uint64_t>(r.bank));
         *at++ = ',';
@@ -44,7 +49,7 @@ class CsvFormat : public Format {
         if (r.kind == Kind::memory) at = put_unsigned(at, r.count);
         for (std::string_view value : {r.mh, r.ms, r.ml, r.ls}) {
             *at++ = ',';
-            at = put_text(at, value);
+            at = put_digits(at, value);
         }
         *at++ = ',';
         if (r.has_time) at = put_iso(at, r.time);

@@ -21,18 +21,20 @@ const std::vector<std::string> mixed = {
     "00417,0162.550000,07,23:59:59,MON,12-31-2001,33:51.35S,151:12.56E",
     "\"0162.550000\",00003",
     "0151.625000 MHz     Sat Mar 02 14:15:00 2002",
+    "\"0118.100000\",00004",  // as often heard as 162.55 MHz, and lower
 };
 
-std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*,
-                                                               const exporter::Settings&),
-                     const std::string& name, exporter::Settings settings = {}) {
+using Make = std::unique_ptr<exporter::Format> (*)(std::FILE*, const exporter::Settings&);
+
+std::string exported(Make make, const std::string& name, exporter::Settings settings = {},
+                     const std::vector<std::string>& lines = mixed) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
     {
         auto format = make(out, settings);
         long line = 0;
-        for (const std::string& l : mixed) {
+        for (const std::string& l : lines) {
             exporter::Record r;
             EXPECT_EQ(exporter::parse_record(l, r), "");
             format->add({name, ++line}, r);
@@ -51,11 +53,12 @@ TEST(Csv, OneRowPerRecordInFileOrder) {
         "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n"
         "FREQ.DAT,1,memory,,,146.520000,127,,,,,,,\n"
         "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09,,\n"
-        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,00012,07,1,,2002-02-03T14:05:09,51.504333,-0."
+        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,12,7,1,,2002-02-03T14:05:09,51.504333,-0."
         "123167\n"
-        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,07,2001-12-31T23:59:59,-33.855833,151.209333\n"
+        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,7,2001-12-31T23:59:59,-33.855833,151.209333\n"
         "FREQ.DAT,5,memory,,,162.550000,3,,,,,,,\n"
-        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00,,\n");
+        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00,,\n"
+        "FREQ.DAT,7,memory,,,118.100000,4,,,,,,,\n");
 }
 
 TEST(Csv, AFileNameCannotBreakARow) {
@@ -63,22 +66,43 @@ TEST(Csv, AFileNameCannotBreakARow) {
     EXPECT_NE(out.find("\n\"a,\"\"b\"\".dat\",1,memory,"), std::string::npos) << out;
 }
 
+// 118.1 MHz and 162.55 MHz are heard four times each, 162.55 MHz first in the file: the lower
+// comes first, and a limit between them keeps it.
 TEST(Chirp, MostHeardFirstWithCountsAndTimes) {
     const std::string out = exported(exporter::make_chirp, "FREQ.DAT");
-    EXPECT_EQ(
-        out,
+    const std::string header =
         "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
-        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n"
+        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n";
+    const std::string first_two =
         "1,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
         "count 127 in 1 memory record; logged 1 time 2002-02-03T14:05:09,,,,\n"
-        "2,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-        "count 3 in 1 memory record; logged 1 time 2001-12-31T23:59:59,,,,\n"
-        "3,151.625,151.625000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-        "logged 2 times 2002-03-02T14:05:09 to 2002-03-02T14:15:00,,,,\n");
-    exporter::Settings one;
-    one.limit = 1;
-    const std::string limited = exported(exporter::make_chirp, "FREQ.DAT", one);
-    EXPECT_EQ(std::count(limited.begin(), limited.end(), '\n'), 2) << limited;
+        "2,118.100,118.100000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,5.00,,,"
+        "count 4 in 1 memory record,,,,\n";
+    EXPECT_EQ(out, header + first_two +
+                       "3,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+                       "count 3 in 1 memory record; logged 1 time 2001-12-31T23:59:59,,,,\n"
+                       "4,151.625,151.625000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+                       "logged 2 times 2002-03-02T14:05:09 to 2002-03-02T14:15:00,,,,\n");
+    exporter::Settings two;
+    two.limit = 2;
+    EXPECT_EQ(exported(exporter::make_chirp, "FREQ.DAT", two), header + first_two);
+}
+
+// TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
+TEST(Chirp, TuningStepOfTheFrequencysRaster) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0146.520000", "5.00"}, {"0446.006250", "6.25"}, {"0162.562500", "6.25"},
+        {"0146.522500", "2.50"}, {"0146.521000", "1.00"}, {"0146.520500", "0.50"},
+        {"0146.520100", "5.00"},  // on none: CHIRP rounds it
+        {"0000.000000", "5.00"},
+    };
+    for (const auto& [mhz, step] : cases) {
+        const std::string out =
+            exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
+        std::string row = out.substr(out.find('\n') + 1);
+        for (int column = 0; column < 13; ++column) row.erase(0, row.find(',') + 1);
+        EXPECT_EQ(row.substr(0, row.find(',')), step) << mhz;
+    }
 }
 
 TEST(Gpx, AWaypointForEveryPosition) {
