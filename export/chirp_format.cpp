@@ -87,7 +87,10 @@ class ChirpFormat : public Format {
   public:
     ChirpFormat(std::FILE* out, long limit) : out_(out), limit_(limit) {}
 
-    void add(const Source&, const Record& r) override { table_.add(r); }
+    bool add(const Source&, const Record& r) override {
+        table_.add(r);
+        return true;
+    }
 
     bool finish() override {
         std::fwrite(header.data(), 1, header.size(), out_);

@@ -23,11 +23,10 @@ char* put_digits(char* out, std::string_view digits) {
 
 class CsvFormat : public Format {
   public:
-    explicit CsvFormat(std::FILE* out) : out_(out) {
-        std::fwrite(header.data(), 1, header.size(), out_);
-    }
+    explicit CsvFormat(std::FILE* out) : out_(out) {}
 
-    void add(const Source& source, const Record& r) override {
+    bool add(const Source& source, const Record& r) override {
+        put_header();
         if (source.name != name_) {
             name_ = std::string(source.name);
             field_ = csv_field(source.name);
@@ -59,11 +58,23 @@ class CsvFormat : public Format {
         if (r.has_fix) at = put_degrees(at, r.fix.longitude.units());
         *at++ = '\n';
         std::fwrite(row, 1, static_cast<std::size_t>(at - row), out_);
+        return true;
     }
 
-    bool finish() override { return true; }
+    bool finish() override {
+        put_header();
+        return true;
+    }
 
   private:
+    // With the first row, so that a run with no record writes nothing.
+    void put_header() {
+        if (header_written_) return;
+        std::fwrite(header.data(), 1, header.size(), out_);
+        header_written_ = true;
+    }
+
+    bool header_written_ = false;
     std::FILE* out_;
     std::string name_ = std::string(1, '\0');  // no input is named so
     std::string field_;

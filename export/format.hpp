@@ -5,7 +5,8 @@
 //   Source                the input a record came from: its name as given ("-" for standard
 //                         input) and the line number
 //   Settings              what the command line chose: the inputs' names, --limit
-//   Format::add(s, r)     one record
+//   Format::add(s, r)     one record; false when the format leaves it out (gpx: a record
+//                         without a position)
 //   Format::finish()      the end of the document (formats that gather write it all here);
 //                         false when it could not (it said why on stderr)
 //   make_csv, make_chirp, make_gpx, make_svg   the four formats, writing to `out`
@@ -38,7 +39,7 @@ struct Settings {
 class Format {
   public:
     virtual ~Format() = default;
-    virtual void add(const Source& source, const Record& record) = 0;
+    virtual bool add(const Source& source, const Record& record) = 0;
     virtual bool finish() = 0;  // false: it said why on stderr
 };
 

@@ -16,10 +16,11 @@ constexpr std::string_view head =
 
 class GpxFormat : public Format {
   public:
-    explicit GpxFormat(std::FILE* out) : out_(out) { std::fputs(head.data(), out_); }
+    explicit GpxFormat(std::FILE* out) : out_(out) {}
 
-    void add(const Source& source, const Record& r) override {
-        if (!r.has_fix) return;
+    bool add(const Source& source, const Record& r) override {
+        if (!r.has_fix) return false;
+        put_head();
         if (source.name != name_) {
             name_ = std::string(source.name);
             escaped_ = xml_escaped(source.name);
@@ -43,11 +44,23 @@ class GpxFormat : public Format {
                      "    <desc>%s</desc>\n"
                      "  </wpt>\n",
                      lat, lon, time, mhz, escaped_.c_str(), source.line, what);
+        return true;
     }
 
-    bool finish() override { return std::fputs("</gpx>\n", out_) >= 0; }
+    bool finish() override {
+        put_head();
+        return std::fputs("</gpx>\n", out_) >= 0;
+    }
 
   private:
+    // With the first waypoint, so that a run with none writes nothing.
+    void put_head() {
+        if (head_written_) return;
+        std::fputs(head.data(), out_);
+        head_written_ = true;
+    }
+
+    bool head_written_ = false;
     std::FILE* out_;
     std::string name_ = std::string(1, '\0');
     std::string escaped_;

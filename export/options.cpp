@@ -49,6 +49,10 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
             o.version = true;
             return true;
         }
+        if (a == "--skip-bad") {
+            o.skip_bad = true;
+            continue;
+        }
         std::string name = a;
         std::string value;
         bool has_value = false;

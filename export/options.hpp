@@ -1,4 +1,4 @@
-// halvern-export's command line: FORMAT [-o OUTPUT] [--limit N] FILE...
+// halvern-export's command line: FORMAT [-o OUTPUT] [--limit N] [--skip-bad] FILE...
 //
 // Interface summary:
 //   Options             what was asked
@@ -18,6 +18,7 @@ struct Options {
     std::string format;
     std::string output;  // "" standard output
     long limit = -1;
+    bool skip_bad = false;  // bad lines told and left out, the rest exported
     std::vector<std::string> files;
 };
 
@@ -36,9 +37,11 @@ constexpr std::string_view usage_text =
     "  -o, --output OUTPUT  write OUTPUT (it appears only when the whole export succeeded)\n"
     "                       instead of standard output\n"
     "  --limit N            chirp: only the N most heard frequencies\n"
+    "  --skip-bad           tell the bad lines and leave them out, export the rest\n"
     "  --help               this text\n"
     "  --version            the version\n"
-    "Exit status: 0 done, 1 a bad line or a file that cannot be read or written (FILE:LINE\n"
-    "and the reason on standard error), 2 a wrong command line.\n";
+    "Exit status: 0 done, 1 a bad line (without --skip-bad), no record to export, or a file\n"
+    "that cannot be read or written (FILE:LINE and the reason on standard error), 2 a wrong\n"
+    "command line.\n";
 
 }  // namespace exporter

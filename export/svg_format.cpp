@@ -102,7 +102,7 @@ class SvgFormat : public Format {
         if (spool_) std::fclose(spool_);
     }
 
-    void add(const Source&, const Record& r) override;
+    bool add(const Source&, const Record& r) override;
     bool finish() override;
 
   private:
@@ -145,7 +145,7 @@ void SvgFormat::keep(Panel panel, double x, double y, std::uint32_t tag) {
     ++e.points;
 }
 
-void SvgFormat::add(const Source&, const Record& r) {
+bool SvgFormat::add(const Source&, const Record& r) {
     ++records_;
     const double mhz = static_cast<double>(r.frequency_hz) / 1e6;
     if (r.kind == Kind::memory) keep(counts, mhz, r.count, 0);
@@ -157,6 +157,7 @@ void SvgFormat::add(const Source&, const Record& r) {
         keep(positions, r.fix.longitude.decimal_degrees(), r.fix.latitude.decimal_degrees(),
              static_cast<std::uint32_t>(r.frequency_hz / 1000));
     }
+    return true;
 }
 
 template <class Each>

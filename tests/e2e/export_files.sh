@@ -122,9 +122,8 @@ with open("many.txt", "w") as f:
             140 + i % 30, 125000 * (i % 8), i % 10, i % 60, random.randint(0, 59), random.randint(0, 99),
             random.randint(0, 59), random.randint(0, 99)))
 open("one.txt", "w").write('"0146.520000",00127\n')
-open("empty.txt", "w").write("")
 PY
-for input in "FREQ.DAT MEMORY.TXT" "MEMORY.TXT" "FREQ.DAT" "many.txt" "one.txt" "empty.txt" "$odd"; do
+for input in "FREQ.DAT MEMORY.TXT" "MEMORY.TXT" "FREQ.DAT" "many.txt" "one.txt" "$odd"; do
   read -ra files <<<"$input"
   [ "$input" = "$odd" ] && files=("$odd")
   expect_status 0 "$x" svg -o picture.svg "${files[@]}"
@@ -150,6 +149,24 @@ expect_status 1 "$x" svg -o missing.svg FREQ.DAT no-such.dat
 grep -qx 'halvern-export: no-such.dat: No such file or directory' err.txt || fail "the missing file is not named: $(cat err.txt)"
 [ ! -e missing.svg ] || fail "an export with a missing input left missing.svg"
 expect_status 1 "$x" csv -o no-such-folder/out.csv FREQ.DAT
+# --skip-bad: the bad lines told as without it, the rest exported.
+expect_status 0 "$x" csv --skip-bad -o skipped.csv FREQ.DAT bad.dat
+grep -qx 'bad.dat:2: column 12: a digit expected in a memory record' err.txt || fail "--skip-bad does not tell bad.dat:2: $(cat err.txt)"
+grep -qx 'halvern-export: 2 bad lines left out' err.txt || fail "--skip-bad does not say how many: $(cat err.txt)"
+[ "$(wc -l <skipped.csv)" = $(( $(wc -l <FREQ.DAT) + 2 )) ] || fail "--skip-bad exported $(cat skipped.csv)"
+[ "$(tail -1 skipped.csv | cut -d, -f1-2)" = bad.dat,1 ] || fail "--skip-bad lost bad.dat:1: $(tail -1 skipped.csv)"
+# A run that finds nothing to export says so: status 1 and no output, skipped lines or not.
+: >empty.txt
+printf '"0146.52000x",00127\n' >allbad.dat
+for run in "csv empty.txt" "svg empty.txt" "gpx FREQ.DAT" "csv --skip-bad allbad.dat"; do
+  read -ra words <<<"$run"
+  expect_status 1 "$x" "${words[@]}" -o nothing.out
+  grep -qE '^halvern-export: no record (in the input|with a position)' err.txt || fail "'$run' does not say it found nothing: $(cat err.txt)"
+  [ ! -e nothing.out ] || fail "'$run' wrote nothing.out"
+  expect_status 1 "$x" "${words[@]}"
+  [ ! -s out.txt ] || fail "'$run' wrote to standard output: $(head -3 out.txt)"
+done
+
 # A wrong weekday is told, the export goes on.
 printf '0151.625000 MHz     Sun Mar 02 14:05:09 2002\n' >weekday.dat
 expect_status 0 "$x" csv weekday.dat
