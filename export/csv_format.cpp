@@ -23,7 +23,7 @@ char* put_digits(char* out, std::string_view digits) {
 
 class CsvFormat : public Format {
   public:
-    explicit CsvFormat(std::FILE* out) : out_(out) {}
+    CsvFormat(std::FILE* out, const TimeZone& zone) : out_(out), zone_(zone) {}
 
     bool add(const Source& source, const Record& r) override {
         put_header();
@@ -51,7 +51,7 @@ class CsvFormat : public Format {
             at = put_digits(at, value);
         }
         *at++ = ',';
-        if (r.has_time) at = put_iso(at, r.time);
+        if (r.has_time) at = put_iso_zoned(at, r.time, zone_);
         *at++ = ',';
         if (r.has_fix) at = put_degrees(at, r.fix.latitude.units());
         *at++ = ',';
@@ -76,14 +76,15 @@ class CsvFormat : public Format {
 
     bool header_written_ = false;
     std::FILE* out_;
+    TimeZone zone_;
     std::string name_ = std::string(1, '\0');  // no input is named so
     std::string field_;
 };
 
 }  // namespace
 
-std::unique_ptr<Format> make_csv(std::FILE* out, const Settings&) {
-    return std::make_unique<CsvFormat>(out);
+std::unique_ptr<Format> make_csv(std::FILE* out, const Settings& settings) {
+    return std::make_unique<CsvFormat>(out, settings.zone);
 }
 
 }  // namespace exporter

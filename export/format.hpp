@@ -4,7 +4,7 @@
 // Interface summary:
 //   Source                the input a record came from: its name as given ("-" for standard
 //                         input) and the line number
-//   Settings              what the command line chose: the inputs' names, --limit
+//   Settings              what the command line chose: the inputs' names, --limit, the zone
 //   Format::add(s, r)     one record; false when the format leaves it out (gpx: a record
 //                         without a position)
 //   Format::finish()      the end of the document (formats that gather write it all here);
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "export/record.hpp"
+#include "export/time_zone.hpp"
 
 namespace exporter {
 
@@ -34,6 +35,7 @@ struct Source {
 struct Settings {
     std::vector<std::string> inputs;
     long limit = -1;  // chirp: at most this many memories; -1 all
+    TimeZone zone;    // csv, gpx: the zone of the records' times
 };
 
 class Format {

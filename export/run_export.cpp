@@ -41,8 +41,8 @@ bool open_inputs(const std::vector<std::string>& names, std::vector<Input>& inpu
     return true;
 }
 
-std::unique_ptr<Format> make_format(const Options& o, std::FILE* out) {
-    Settings settings{o.files, o.limit};
+std::unique_ptr<Format> make_format(const Options& o, const TimeZone& zone, std::FILE* out) {
+    Settings settings{o.files, o.limit, zone};
     if (o.format == "chirp") return make_chirp(out, settings);
     if (o.format == "gpx") return make_gpx(out, settings);
     if (o.format == "svg") return make_svg(out, settings);
@@ -101,7 +101,7 @@ bool read_input(const Input& in, Format& format, bool skip_bad, Tally& tally) {
 
 }  // namespace
 
-int run_export(const Options& o) {
+int run_export(const Options& o, const TimeZone& zone) {
     std::vector<Input> inputs;
     if (!open_inputs(o.files, inputs)) return 1;
     OutputFile output;
@@ -111,7 +111,7 @@ int run_export(const Options& o) {
         close_inputs(inputs);
         return 1;
     }
-    auto format = make_format(o, output.stream());
+    auto format = make_format(o, zone, output.stream());
     Tally tally;
     bool read_all = true;
     for (const Input& in : inputs)

@@ -4,15 +4,16 @@
 // the format took at least one record.
 //
 // Interface summary:
-//   run_export(options)   the exit status: 0 done, 1 a bad line (unless skipped), no record
+//   run_export(options, zone)   the exit status: 0 done, 1 a bad line (unless skipped), no record
 //                         to export, an input that cannot be read or an output that cannot
 //                         be written; messages on stderr as "FILE:LINE: what is wrong"
 #pragma once
 
 #include "export/options.hpp"
+#include "export/time_zone.hpp"
 
 namespace exporter {
 
-int run_export(const Options& options);
+int run_export(const Options& options, const TimeZone& zone);
 
 }  // namespace exporter

@@ -36,7 +36,7 @@ expect_status() { # status command...: the command's exit status must be the giv
 }
 
 # csv: every record a row, the file name intact, read by Python's csv module.
-expect_status 0 "$x" csv -o all.csv FREQ.DAT MEMORY.TXT DOS.DAT "$odd"
+expect_status 0 "$x" csv --tz America/Argentina/Buenos_Aires -o all.csv FREQ.DAT MEMORY.TXT DOS.DAT "$odd"
 python3 - all.csv "$records" <<'PY' || fail "Python's csv module does not read all.csv as written"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
@@ -48,9 +48,10 @@ assert len(odd) == 7, set(r["source"] for r in rows)
 first = rows[0]
 assert (first["kind"], first["frequency_mhz"], first["count"]) == ("memory", "146.520000", "127")
 log = rows[3]
-assert (log["kind"], log["time"], log["line"]) == ("tracel20_log", "2002-03-02T14:05:09", "4"), log
+assert (log["kind"], log["time"], log["line"]) == ("tracel20_log", "2002-03-02T14:05:09-03:00", "4"), log
 riv = [r for r in rows if r["source"] == "MEMORY.TXT"]
-assert riv[0]["kind"] == "rivdl_20_memory" and riv[0]["time"] == "2020-11-04T13:20:14", riv[0]
+assert riv[0]["kind"] == "rivdl_20_memory" and riv[0]["time"] == "2020-11-04T13:20:14-03:00", riv[0]
+assert (riv[0]["mh"], riv[0]["ms"], riv[0]["ml"]) == ("251", "62", "6"), riv[0]
 assert abs(float(riv[0]["latitude"]) + (34 + 40.26 / 60)) < 1e-6, riv[0]
 assert riv[-1]["kind"] == "rivdl_20_log" and riv[-1]["number"] == "39", riv[-1]
 assert [r for r in rows if r["source"] == "DOS.DAT"][0]["count"] == "1"
@@ -93,21 +94,50 @@ else
   echo "export_files: CHIRP is not installed, its import not tried"
 fi
 
-# gpx: gpsbabel finds one waypoint per RIVDL_20 record, where the csv rows put them.
-expect_status 0 "$x" gpx -o riv.gpx MEMORY.TXT FREQ.DAT
-TZ=UTC gpsbabel -i gpx -f riv.gpx -o unicsv -F babel.csv || fail "gpsbabel does not read riv.gpx"
-"$x" csv MEMORY.TXT >riv.csv
-python3 - babel.csv riv.csv <<'PY' || fail "gpsbabel's positions differ from the csv rows"
-import csv, sys
+# gpx: gpsbabel finds one waypoint per RIVDL_20 record, where the csv rows put them, and at
+# the instant the record's local time stands for in its zone, whatever gpsbabel's own zone is:
+# Berlin's summer and winter time, the hour skipped in spring and the hour shown twice in
+# autumn (the offset before the change).
+cat >berlin.txt <<'LINES'
+00000,0146.520000,07,08:24:32,SAT,10-17-2020,52:31.12N,013:24.30E
+00001,0146.520000,07,13:20:14,WED,11-04-2020,52:31.12N,013:24.30E
+00002,0146.520000,07,02:30:00,SUN,03-28-2021,52:31.12N,013:24.30E
+00003,0146.520000,07,02:30:00,SUN,10-31-2021,52:31.12N,013:24.30E
+LINES
+expect_status 0 "$x" gpx --tz Europe/Berlin -o riv.gpx MEMORY.TXT FREQ.DAT berlin.txt
+TZ=Asia/Tokyo gpsbabel -i gpx -f riv.gpx -o unicsv,utc=0 -F babel.csv || fail "gpsbabel does not read riv.gpx"
+"$x" csv --tz Europe/Berlin MEMORY.TXT berlin.txt >riv.csv
+python3 - babel.csv riv.csv <<'PY' || fail "gpsbabel's waypoints differ from the csv rows"
+import csv, sys, datetime
+from zoneinfo import ZoneInfo
+# In UTC, since Python never finds a time of a skipped or doubled hour equal to another zone's.
+def utc(text): return datetime.datetime.fromisoformat(text).astimezone(datetime.timezone.utc)
 babel = list(csv.DictReader(open(sys.argv[1], newline="")))
 ours = list(csv.DictReader(open(sys.argv[2], newline="")))
-assert len(babel) == len(ours) == 146, (len(babel), len(ours))
+assert len(babel) == len(ours) == 150, (len(babel), len(ours))
 for b, o in zip(babel, ours):
     assert abs(float(b["Latitude"]) - float(o["latitude"])) < 1e-6, (b, o)
     assert abs(float(b["Longitude"]) - float(o["longitude"])) < 1e-6, (b, o)
     assert b["Name"] == o["frequency_mhz"] + " MHz", (b, o)
-    assert b["Date"].replace("/", "-") + "T" + b["Time"] == o["time"], (b, o)
+    local = datetime.datetime.fromisoformat(o["time"][:19]).replace(tzinfo=ZoneInfo("Europe/Berlin"))
+    instant = local.astimezone(datetime.timezone.utc)
+    assert utc(o["time"]) == instant, o["time"]
+    assert utc(b["Date"].replace("/", "-") + "T" + b["Time"] + "+00:00") == instant, (b, o)
+assert [o["time"][19:] for o in ours[-4:]] == ["+02:00", "+01:00", "+01:00", "+02:00"], ours[-4:]
 PY
+# Without --tz, the zone of the computer: TZ, else the system's.
+TZ=Europe/Berlin "$x" gpx -o default.gpx MEMORY.TXT FREQ.DAT berlin.txt || fail "no gpx with TZ set"
+cmp -s default.gpx riv.gpx || fail "TZ=Europe/Berlin gives another gpx than --tz Europe/Berlin"
+system=$(env -u TZ date -d '2020-11-04 13:20:14' +%:z)
+env -u TZ "$x" csv MEMORY.TXT >system.csv || fail "no csv without TZ"
+[ "$(sed -n 2p system.csv | cut -d, -f12)" = "2020-11-04T13:20:14$system" ] ||
+  fail "without TZ the time is not in the system's zone ($system): $(sed -n 2p system.csv)"
+for zone in Mars/Olympus_Mons +5:30 ../../etc/passwd; do
+  expect_status 2 "$x" csv --tz "$zone" MEMORY.TXT
+  grep -qx "halvern-export: --tz $zone: .* (see halvern-export --help)" err.txt || fail "--tz $zone: $(cat err.txt)"
+done
+TZ=Mars/Olympus_Mons expect_status 2 "$x" gpx MEMORY.TXT
+grep -q '^halvern-export: TZ=Mars/Olympus_Mons is no time zone' err.txt || fail "a bad TZ is not told: $(cat err.txt)"
 expect_status 0 "$x" gpx -o odd.gpx "$odd" MEMORY.TXT
 gpsbabel -i gpx -f odd.gpx -o unicsv -F - >/dev/null || fail "gpsbabel does not read odd.gpx"
 
@@ -189,7 +219,7 @@ leftovers=$(ls -A | grep -c 'fed\.csv')
 [ "$leftovers" = 0 ] || fail "SIGTERM left $(ls -A | grep fed)"
 
 # Usage: status 2 with the reason; --help and --version answer and exit.
-for args in "" "csv" "xml FREQ.DAT" "csv --limit 3 FREQ.DAT" "chirp --limit 0 FREQ.DAT" "csv -x FREQ.DAT" "csv -o"; do
+for args in "" "csv" "xml FREQ.DAT" "csv --limit 3 FREQ.DAT" "chirp --limit 0 FREQ.DAT" "csv -x FREQ.DAT" "csv -o" "svg --tz UTC FREQ.DAT"; do
   read -ra words <<<"$args"
   expect_status 2 "$x" "${words[@]}"
   grep -q '^halvern-export: .*(see halvern-export --help)$' err.txt || fail "'$args': no reason: $(cat err.txt)"

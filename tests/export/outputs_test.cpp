@@ -47,17 +47,25 @@ std::string exported(Make make, const std::string& name, exporter::Settings sett
     return result;
 }
 
+exporter::Settings in_zone(std::string_view name) {
+    exporter::Settings settings;
+    std::string error;
+    EXPECT_TRUE(settings.zone.choose(name, error)) << error;
+    return settings;
+}
+
 TEST(Csv, OneRowPerRecordInFileOrder) {
     EXPECT_EQ(
-        exported(exporter::make_csv, "FREQ.DAT"),
+        exported(exporter::make_csv, "FREQ.DAT", in_zone("-03:00")),
         "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n"
         "FREQ.DAT,1,memory,,,146.520000,127,,,,,,,\n"
-        "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09,,\n"
-        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,12,7,1,,2002-02-03T14:05:09,51.504333,-0."
-        "123167\n"
-        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,7,2001-12-31T23:59:59,-33.855833,151.209333\n"
+        "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09-03:00,,\n"
+        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,12,7,1,,2002-02-03T14:05:09-03:00,51.504333,"
+        "-0.123167\n"
+        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,7,2001-12-31T23:59:59-03:00,-33.855833,"
+        "151.209333\n"
         "FREQ.DAT,5,memory,,,162.550000,3,,,,,,,\n"
-        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00,,\n"
+        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00-03:00,,\n"
         "FREQ.DAT,7,memory,,,118.100000,4,,,,,,,\n");
 }
 
@@ -105,20 +113,22 @@ TEST(Chirp, TuningStepOfTheFrequencysRaster) {
     }
 }
 
+// Sydney's summer time in December and February.
 TEST(Gpx, AWaypointForEveryPosition) {
-    const std::string out = exported(exporter::make_gpx, "<M&M's>.txt");
+    const std::string out =
+        exported(exporter::make_gpx, "<M&M's>.txt", in_zone("Australia/Sydney"));
     EXPECT_EQ(out,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<gpx version=\"1.1\" creator=\"halvern-export\" "
               "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
               "  <wpt lat=\"51.504333\" lon=\"-0.123167\">\n"
-              "    <time>2002-02-03T14:05:09</time>\n"
+              "    <time>2002-02-03T14:05:09+11:00</time>\n"
               "    <name>146.520000 MHz</name>\n"
               "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:3</cmt>\n"
               "    <desc>RIVDL_20 bank 00 memory 012</desc>\n"
               "  </wpt>\n"
               "  <wpt lat=\"-33.855833\" lon=\"151.209333\">\n"
-              "    <time>2001-12-31T23:59:59</time>\n"
+              "    <time>2001-12-31T23:59:59+11:00</time>\n"
               "    <name>162.550000 MHz</name>\n"
               "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:4</cmt>\n"
               "    <desc>RIVDL_20 log entry 00417</desc>\n"
