@@ -151,6 +151,52 @@ TEST(Svg, SelfContainedWithEveryPanel) {
     }
 }
 
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Two Rivelon records twelve days apart and a TRACEL20 log of 2026: a time panel each, with
+// its date and the log's seconds, and one key of the kinds for all.
+TEST(Svg, ATimePanelForEachStretchOfRecords) {
+    const std::string out =
+        exported(exporter::make_svg, "x", {},
+                 {"00000,0146.520000,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W",
+                  "00001,0462.725000,07,16:54:34,MON,11-16-2020,34:49.80S,058:38.37W",
+                  "0151.625000 MHz     Sat Dec 26 05:24:28 2026",
+                  "0446.006250 MHz     Sat Dec 26 05:25:12 2026"});
+    for (const char* part :
+         {"Frequencies heard over time, stretch 1 of 3",
+          "time as recorded, on 2020-11-04 (the time "
+          "between stretches left out)",
+          "time as recorded, on 2020-11-16", "Frequencies heard over time, stretch 3 of 3",
+          "time as recorded, on 2026-12-26", ">05:25:00<", ">TRACEL20 log<", ">RIVDL_20 log<"}) {
+        EXPECT_TRUE(has(out, part)) << part;
+    }
+    const std::string one = exported(exporter::make_svg, "x", {},
+                                     {"0151.625000 MHz     Sat Dec 26 05:24:28 2026",
+                                      "0446.006250 MHz     Sat Dec 26 05:25:12 2026"});
+    EXPECT_TRUE(has(one, "Frequencies heard over time</text>"));
+    EXPECT_FALSE(has(one, "stretch"));
+}
+
+// More than ten frequencies at the positions: a colour scale, logarithmic and labelled so,
+// from the lowest frequency to the highest with round ones between.
+TEST(Svg, TheColourScaleSaysWhatItIs) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i) {  // 146.520 to 146.525 MHz and 1296.006 to 1296.011 MHz
+        char line[80];
+        std::snprintf(line, sizeof line,
+                      "%05d,%s.%06d,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W", i,
+                      i < 6 ? "0146" : "1296", i < 6 ? 520000 + i * 1000 : i * 1000);
+        lines.push_back(line);
+    }
+    const std::string out = exported(exporter::make_svg, "x", {}, lines);
+    for (const char* part :
+         {">MHz, log scale<", ">146.520<", ">1296.011<", ">200<", ">500<", ">1000<"}) {
+        EXPECT_TRUE(has(out, part)) << part;
+    }
+}
+
 struct Escape {
     std::string text;
     std::string xml;
