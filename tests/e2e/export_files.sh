@@ -164,6 +164,18 @@ for input in "FREQ.DAT MEMORY.TXT" "MEMORY.TXT" "FREQ.DAT" "many.txt" "one.txt" 
   fi
 done
 
+# README's picture is what the command beside it makes of export/example's files.
+root=$(cd "$here/../.." && pwd)
+shown=$(sed -n 's/^    \$ halvern-export \(svg .*\)$/\1/p' "$root/README.md")
+[ -n "$shown" ] || fail "README shows no svg command"
+grep -qF '](export/example/heard.svg)' "$root/README.md" || fail "README does not show export/example/heard.svg"
+mkdir example && cp "$root/export/example/FREQ.DAT" "$root/export/example/MEMORY.TXT" example/
+read -ra words <<<"$shown"
+(cd example && "$x" "${words[@]}") || fail "README's command fails: halvern-export $shown"
+cmp -s example/heard.svg "$root/export/example/heard.svg" ||
+  fail "export/example/heard.svg is not what 'halvern-export $shown' makes in export/example"
+rsvg-convert example/heard.svg -o example/heard.png || fail "rsvg-convert cannot render README's picture"
+
 # Bad lines: each named by file and line, status 1, and no output file at all.
 printf '"0146.520000",00127\n"0146.52000x",00127\n\n' >bad.dat
 echo old >kept.csv
