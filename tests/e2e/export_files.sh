@@ -70,8 +70,10 @@ assert rows[4]["Comment"] == "logged 2 times 2002-03-02T14:05:09 to 2002-03-03T0
 PY
 expect_status 0 "$x" chirp --limit 2 FREQ.DAT
 [ "$(wc -l <out.txt)" = 3 ] || fail "--limit 2 gave $(wc -l <out.txt) lines"
+# A frequency on each raster CHIRP's TStep can name, and one on none.
+printf '"0146.522500",00009\n"0146.521000",00008\n"0146.520500",00007\n"0146.520100",00006\n' >rasters.dat
 if /usr/bin/python3 -c "import chirp.drivers.generic_csv" 2>/dev/null; then
-  "$x" chirp -o memories.csv FREQ.DAT MEMORY.TXT || fail "no chirp export of both files"
+  "$x" chirp -o memories.csv FREQ.DAT MEMORY.TXT rasters.dat || fail "no chirp export of the files"
   /usr/bin/python3 - memories.csv <<'PY' || fail "CHIRP does not take memories.csv"
 import csv, sys
 from chirp.drivers import generic_csv
@@ -89,6 +91,10 @@ for m, row in zip(memories, expected):
     assert m.number == int(row["Location"]) and m.freq == round(float(row["Frequency"]) * 1e6), (m, row)
     assert radio.validate_memory(m) == [], radio.validate_memory(m)
     assert m.comment == row["Comment"]
+    assert m.tuning_step == float(row["TStep"]), (m.tuning_step, row)
+steps = {row["Frequency"]: row["TStep"] for row in expected}
+assert [steps[f] for f in ["146.520000", "446.006250", "146.522500", "146.521000", "146.520500",
+                           "146.520100"]] == ["5.00", "6.25", "2.50", "1.00", "0.50", "5.00"], steps
 PY
 else
   echo "export_files: CHIRP is not installed, its import not tried"
