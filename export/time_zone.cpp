@@ -52,9 +52,13 @@ bool zone_file(const std::string& path) {
     return good;
 }
 
-std::string zoneinfo_path(std::string_view name) {
+std::string zoneinfo() {
     const char* dir = std::getenv("TZDIR");
-    return std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + "/" + std::string(name);
+    return dir && *dir ? dir : "/usr/share/zoneinfo";
+}
+
+std::string zoneinfo_path(std::string_view name) {
+    return zoneinfo() + "/" + std::string(name);
 }
 
 bool known_name(std::string_view name) {
@@ -112,7 +116,7 @@ bool TimeZone::choose(std::string_view name, std::string& error) {
         return true;
     }
     if (!known_name(name)) {
-        error = "--tz " + std::string(name) + ": no such time zone in " + zoneinfo_path("") +
+        error = "--tz " + std::string(name) + ": no such time zone in " + zoneinfo() +
                 " (an IANA name such as Europe/Berlin, or +HH:MM)";
         return false;
     }
