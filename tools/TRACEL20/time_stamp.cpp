@@ -4,12 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "records/names.hpp"
+
 namespace tracel20 {
 namespace {
 
-constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using records::month_names;
+using records::tracel20_weekdays;
 
 // A name field out of its range is folded back into it rather than read past a table's end;
 // a number keeps its last digits.
@@ -36,8 +37,8 @@ char* put_decimal(char* out, int field, int digits) {
 }  // namespace
 
 char* put_time_stamp(char* out, const std::tm& local) {
-    out = put_name(out, weekdays[wrapped(local.tm_wday, weekdays.size())]);
-    out = put_name(out, months[wrapped(local.tm_mon, months.size())]);
+    out = put_name(out, tracel20_weekdays[wrapped(local.tm_wday, tracel20_weekdays.size())]);
+    out = put_name(out, month_names[wrapped(local.tm_mon, month_names.size())]);
     out = put_decimal(out, local.tm_mday, 2);
     *out++ = ' ';
     out = put_decimal(out, local.tm_hour, 2);
