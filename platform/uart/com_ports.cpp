@@ -5,7 +5,9 @@
 
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
+#include "platform/session.hpp"
 #include "platform/uart/device_backend.hpp"
+#include "platform/uart/tty_line.hpp"
 #include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
 #include "platform/uart/wire_trace.hpp"
@@ -40,6 +42,13 @@ void connect(ComPort& com, int n, LineBackend* line) {
     com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
+// A program waiting for a key uses no port: each is free for other programs until its next use.
+void let_go_of_ports() {
+    for (ComPort& com : table) {
+        if (com.device) com.device->let_go();
+    }
+}
+
 // The device behind COMn at its first use. Kept out of port_at, which every register access
 // but a status loop's goes through and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
@@ -47,11 +56,13 @@ void connect(ComPort& com, int n, LineBackend* line) {
     const std::string name = "COM" + std::to_string(n);
     if (const auto address = parse_network_address(where)) {
         com.device = std::make_unique<DeviceBackend>(
-            std::make_unique<NetworkLink>(*address, name + " (" + where + ")", n));
+            std::make_unique<NetworkLink>(*address, port_label(name, where), n));
     } else {
-        com.device = std::make_unique<DeviceBackend>(where, name);
+        com.device = std::make_unique<DeviceBackend>(std::make_unique<TtyLine>(where, name, n));
     }
     connect(com, n, com.device.get());
+    when_keys_idle(let_go_of_ports);
+    at_shutdown(let_go_of_ports);  // a program ended by a signal leaves no lock behind either
 }
 
 // The port whose registers include `port`, with its line in place; nullptr when none does.

@@ -7,10 +7,14 @@
 //                              network (platform/network/network_link.hpp)
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
 //   is_open(), opens()         whether the device is open now, and how often it was opened
+//   let_go()                   the program waits for a key: the bytes held back leave, then the
+//                              device is closed (the connection ended) until the next use
 //
 // Behaviour:
-// - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
-//   opened again at the next use, so reconnecting the cable needs no restart.
+// - Opened at the first byte the program sends or reads (register writes alone open nothing:
+//   the settings are kept and applied at every open); let go while the program waits for a
+//   key (let_go, from the COM table); after an error (an unplugged adapter: EIO, POLLHUP) it is
+//   closed and opened again at the next use, so reconnecting the cable needs no restart.
 // - The device is held for exclusive use while open; one that another program holds cannot be
 //   opened ("in use by another program") and is left exactly as it is.
 // - A device that cannot be opened behaves like a port with no instrument; the reason is kept
@@ -52,6 +56,7 @@ class DeviceBackend final : public LineBackend {
 
     bool is_open() const;
     int opens() const;
+    void let_go();
 
     void configure(const LineParams& params) override;
     void set_modem_lines(bool dtr, bool rts) override;

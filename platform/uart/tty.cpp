@@ -84,13 +84,21 @@ bool take_exclusive(int fd) {
 
 }  // namespace
 
-int tty_open(const char* path) {
+int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem) {
     // O_CLOEXEC: nothing started from the program may keep the line (and its lock).
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;  // EBUSY: another program holds the line in exclusive mode
     if (!take_exclusive(fd)) {
         ::close(fd);  // not tty_close: the exclusive mode is the other program's
         errno = EBUSY;
+        return -1;
+    }
+    // The open raised DTR and RTS: the program's own setting follows at once, so that an
+    // instrument that listens to them sees as short a pulse as can be.
+    if (modem && !tty_set_modem_lines(fd, modem->first, modem->second)) {
+        const int error = errno;
+        tty_close(fd);
+        errno = error;
         return -1;
     }
     termios tio{};
