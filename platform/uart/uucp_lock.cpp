@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -50,6 +51,10 @@ int live_holder(const std::string& file) {
     if (alive(*pid)) return *pid;
     ::unlink(file.c_str());
     return 0;
+}
+
+std::string basename(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
 std::optional<std::string> resolved(const std::string& path) {
@@ -109,8 +114,11 @@ int UucpLock::take(const std::string& path) {
     const auto device = resolved(path);
     if (!device) return 0;  // nothing there to lock; the open tells why
     const auto directories = lock_directories();
+    // Ours first; then the path as given, and the device's last name alone, as cu writes it.
     std::vector<std::string> names = {lock_file_name(*device)};
-    if (lock_file_name(path) != names[0]) names.push_back(lock_file_name(path));
+    for (const auto& other : {lock_file_name(path), lock_file_name(basename(*device))}) {
+        if (std::find(names.begin(), names.end(), other) == names.end()) names.push_back(other);
+    }
     for (const auto& directory : directories) {
         for (const auto& name : names) {
             if (const int pid = live_holder(directory + "/" + name); pid != 0) return pid;

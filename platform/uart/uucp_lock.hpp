@@ -7,7 +7,8 @@
 //   lock_directories()       $HALVERN_LOCK_DIRS (directories separated by ':'; empty: none),
 //                            else /run/lock and /var/lock
 //   UucpLock::take(path)     0 when no live process holds a lock file for the device under the
-//                            path as given or the device it resolves to; then our own lock
+//                            path as given, the device it resolves to, or that device's last
+//                            name alone (cu's LCK..9 for /dev/pts/9); then our own lock
 //                            file is written (in the first directory that lets us), else the
 //                            holder's PID is returned and nothing is written. A lock file
 //                            whose process is gone is stale and removed.

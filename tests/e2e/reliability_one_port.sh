@@ -12,11 +12,7 @@ source "$(dirname "$0")/lib.sh"
 needs tmux
 built TRACEL20 halvern-sim
 
-chmod 755 "$work"  # the second program may run as another user
-# The lock files in a folder of the script's own, where every user may lock.
-export HALVERN_LOCK_DIRS="$work/locks"
-mkdir -p "$HALVERN_LOCK_DIRS"
-chmod 1777 "$HALVERN_LOCK_DIRS"
+chmod 755 "$work"  # the second program may run as another user, and read the first's lock
 log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$'
 
 # TRACEL20 in a pane of its own, in a folder of its own (its file and stderr there).

@@ -112,6 +112,7 @@ TEST(UucpLock, ALiveProgramsLockIsRespectedAndAStaleOneRemoved) {
     const int live = static_cast<int>(::getppid());
     const std::string device_lock = pc::lock_file_name(pty.slave());
     const std::string link_lock = pc::lock_file_name(link.string());
+    const std::string short_lock = "LCK.." + std::filesystem::path(pty.slave()).filename().string();
     struct Case {
         std::string name;
         std::string content;
@@ -119,8 +120,9 @@ TEST(UucpLock, ALiveProgramsLockIsRespectedAndAStaleOneRemoved) {
     };
     // Our own PID: another line of this program holds the device (its open then tells).
     const std::string ours = "     " + std::to_string(::getpid()) + "\n";
-    const std::array<Case, 6> cases = {{
+    const std::array<Case, 7> cases = {{
         {device_lock, "     " + std::to_string(live) + "\n", live},
+        {short_lock, "     " + std::to_string(live) + "\n", live},  // as cu writes it
         {device_lock, binary_pid(live), live},
         {link_lock, std::to_string(live) + "\n", live},
         {device_lock, "     " + std::to_string(gone_pid()) + "\n", 0},
