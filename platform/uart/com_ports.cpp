@@ -42,13 +42,6 @@ void connect(ComPort& com, int n, LineBackend* line) {
     com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
-// A program waiting for a key uses no port: each is free for other programs until its next use.
-void let_go_of_ports() {
-    for (ComPort& com : table) {
-        if (com.device) com.device->let_go();
-    }
-}
-
 // The device behind COMn at its first use. Kept out of port_at, which every register access
 // but a status loop's goes through and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
@@ -116,6 +109,13 @@ void expect_received_bytes(std::uint16_t port, std::uint32_t bytes) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com != nullptr && offset == RBR) com->uart.expect_received_bytes(bytes);
+}
+
+// A program waiting for a key uses no port: each is free for other programs until its next use.
+void let_go_of_ports() {
+    for (ComPort& com : table) {
+        if (com.device) com.device->let_go();
+    }
 }
 
 void attach_line(int com, LineBackend* backend) {

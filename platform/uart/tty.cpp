@@ -65,11 +65,11 @@ tcflag_t parity_flags(char parity) {
     }
 }
 
-// One modem line up or down. ENOTTY and EINVAL come from pseudo-terminals and drivers
-// without modem lines: the line itself is fine.
-bool set_line(int fd, int line, bool on) {
-    int bits = line;
-    if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return true;
+// Modem lines up (TIOCMBIS) or down (TIOCMBIC) together. ENOTTY and EINVAL come from
+// pseudo-terminals and drivers without modem lines: the line itself is fine.
+bool change_lines(int fd, unsigned long request, int bits) {
+    if (bits == 0) return true;
+    if (::ioctl(fd, request, &bits) == 0) return true;
     return errno == ENOTTY || errno == EINVAL;
 }
 
@@ -136,10 +136,11 @@ bool tty_apply(int fd, const LineParams& params) {
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+// Those that go down go in one call, so that neither outlasts the other.
 bool tty_set_modem_lines(int fd, bool dtr, bool rts) {
-    const bool dtr_ok = set_line(fd, TIOCM_DTR, dtr);
-    const bool rts_ok = set_line(fd, TIOCM_RTS, rts);
-    return dtr_ok && rts_ok;
+    const int up = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    const int down = (TIOCM_DTR | TIOCM_RTS) & ~up;
+    return change_lines(fd, TIOCMBIC, down) && change_lines(fd, TIOCMBIS, up);
 }
 
 // USB adapters otherwise hold received bytes for up to 16 ms; not every driver has the flag.

@@ -21,8 +21,14 @@ log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-
 device() { readlink -f "$work/line"; }
 # Whether process $1 has a descriptor of the line's device.
 holds() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $(device)"; }
-# Waits out the key wait after which a tool lets its line go.
-idle() { sleep 2.5; }
+# A key wait of about two seconds lets the line go: not sooner, and soon after (a loaded machine
+# may be late).
+let_go() { # pid
+  sleep 1.5
+  holds "$1" || fail "the tool let go of its line before its key wait had lasted"
+  for _ in $(seq 100); do holds "$1" || return 0; sleep 0.05; done
+  fail "the tool holds the line at its menu"
+}
 download() { # the tool downloads from the main menu and is back there
   t send-keys 3 y
   expect_text "Download complete!" 20
@@ -51,8 +57,7 @@ holds "$tool_pid" || fail "the tool let go of the line before its dialog had wai
 ls "$work/locks" | grep -q . || fail "no lock file while the line is held"
 t send-keys Space
 expect_text "MAIN MENU:"
-idle
-holds "$tool_pid" && fail "the tool holds the line at its menu after a download"
+let_go "$tool_pid"
 ls "$work/locks" | grep -q . && fail "a lock file is left at the menu: $(ls "$work/locks")"
 grep -qF "COM1 # took $work/line" "$work/trace" || fail "the trace does not tell the taking"
 grep -qF "COM1 # let go of $work/line" "$work/trace" || fail "the trace does not tell the letting go"
@@ -70,10 +75,12 @@ mkdir -p "$work/a" "$work/b"
 turn() { # folder: the tool there downloads
   sock=$1_sock
   sock=${!sock}
+  find_tool_pid
   download
   [ "$(( $(lines "$work/$1/FREQ.DAT") % 20 ))" -eq 0 ] || fail "a download in $1 is not whole"
-  idle
+  let_go "$tool_pid"
 }
+tool=TRACEL20
 new_pane "cd '$work/a' && env HALVERN_COM1='$work/line' TERM=tmux-256color '$bin/TRACEL20'; sleep 60"
 past_title
 a_sock=$sock
@@ -99,8 +106,7 @@ done
 t send-keys Escape
 expect_text "MAIN MENU:"
 whole_lines "$work/FREQ.DAT" "$log_record"
-idle
-holds "$tool_pid" && fail "the tool holds the line at its menu after logging"
+let_go "$tool_pid"
 leave
 rm -f "$work/FREQ.DAT"
 echo "passed: $case"
@@ -112,7 +118,7 @@ printf '%10d\n' "$stale" >"$work/locks/LCK..$(device | sed 's|^/dev/||; s|/|_|g'
 start_tool TRACEL20
 download
 [ "$(lines "$work/FREQ.DAT")" -eq 20 ] || fail "the download past a stale lock is not whole"
-idle
+let_go "$tool_pid"
 ls "$work/locks" | grep -q . && fail "the stale lock file is still there: $(ls "$work/locks")"
 leave
 [ -z "$exit_report" ] || fail "stderr: $exit_report"
@@ -165,9 +171,14 @@ if command -v ser2net >/dev/null && command -v ss >/dev/null; then
   com1="rfc2217://127.0.0.1:$server_port"
   start_tool TRACEL20
   download
-  idle
+  sleep 1.5
+  for _ in $(seq 100); do
+    ss -Htn state established "dport = :$server_port" | grep -q . || break
+    sleep 0.05
+  done
   ss -Htn state established "dport = :$server_port" | grep -q . &&
     fail "the tool is still connected at its menu"
+  for _ in $(seq 40); do holds "$server_pid" || break; sleep 0.05; done
   holds "$server_pid" && fail "ser2net still holds the device at the tool's menu"
   download
   [ "$(lines "$work/FREQ.DAT")" -eq 40 ] || fail "the download after the reconnection is not whole"
