@@ -21,7 +21,7 @@
 //   run_due_steps()          runs the steps whose time has come; returns the milliseconds to
 //                            the next one, -1 when none is left (waits block no longer)
 //   when_keys_idle(step)     a step run once the program has waited keys_idle_after for a key
-//                            (the COM ports let go), by the key wait itself; once a wait
+//                            (the COM ports let go), by the key wait itself; at most once a wait
 //   KeyWait                  lives while the program waits for a key (getch): the step is due
 //                            keys_idle_after from its start until the key comes. Waits that
 //                            only look for a key (kbhit) and delays are no key waits.
