@@ -125,6 +125,25 @@ int run_due_steps() {
     return static_cast<int>((next - now + nanos_per_ms - 1) / nanos_per_ms);
 }
 
+namespace {
+void (*keys_idle_step)() = nullptr;
+}
+
+void when_keys_idle(void (*step)()) {
+    keys_idle_step = step;
+}
+
+KeyWait::KeyWait() {
+    if (keys_idle_step != nullptr) run_when_due(keys_idle_step, monotonic_now() + keys_idle_after);
+}
+
+KeyWait::~KeyWait() {
+    if (keys_idle_step == nullptr) return;
+    for (auto& due : due_steps) {
+        if (due.step == keys_idle_step) due = {};
+    }
+}
+
 void install_signal_handlers() {
     struct sigaction action {};
     action.sa_handler = mark_pending;

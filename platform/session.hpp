@@ -20,6 +20,11 @@
 //                            whatever wait is under way then; given again, its time moves
 //   run_due_steps()          runs the steps whose time has come; returns the milliseconds to
 //                            the next one, -1 when none is left (waits block no longer)
+//   when_keys_idle(step)     a step run once the program has waited keys_idle_after for a key
+//                            (the COM ports let go), by the key wait itself; at most once a wait
+//   KeyWait                  lives while the program waits for a key (getch): the step is due
+//                            keys_idle_after from its start until the key comes. Waits that
+//                            only look for a key (kbhit) and delays are no key waits.
 //   signal_pending()         the pending signal number, 0 when none
 //   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one)
 #pragma once
@@ -41,6 +46,16 @@ void run_shutdown();
 
 void run_when_due(void (*step)(), std::int64_t at);
 int run_due_steps();
+
+constexpr std::int64_t keys_idle_after = 2'000'000'000;  // ns
+void when_keys_idle(void (*step)());
+class KeyWait {
+  public:
+    KeyWait();
+    ~KeyWait();
+    KeyWait(const KeyWait&) = delete;
+    KeyWait& operator=(const KeyWait&) = delete;
+};
 
 void install_signal_handlers();
 int signal_pending();

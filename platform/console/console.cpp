@@ -7,6 +7,7 @@
 
 #include "platform/console/frontend.hpp"
 #include "platform/console/screen.hpp"
+#include "platform/session.hpp"
 
 namespace pc {
 namespace {
@@ -162,7 +163,9 @@ void _setcursortype(int type) {
     ++s.generation;
 }
 
+// A wait for a key is where the program stops using its ports: one that lasts lets them go.
 int getch() {
+    const KeyWait wait;
     return frontend().next_key();
 }
 

@@ -39,6 +39,7 @@ struct NetworkLink::State {
     int com = 0;
     TcpConnection tcp;
     bool open = false;
+    bool under_way = false;  // resolving or connecting
     int connections = 0;
     std::optional<Nanoseconds> failed_at;
     Nanoseconds connected_at = 0;
@@ -175,18 +176,12 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
         return false;
     }
     if (s.failed_at && at - *s.failed_at < retry_interval) return false;
-    switch (s.tcp.advance(at)) {
-        case TcpConnection::Stage::open:
-            s.connected(at);
-            return s.open;
-        case TcpConnection::Stage::failed:
-            s.failed(at, s.tcp.failure());
-            return false;
-        case TcpConnection::Stage::resolving:
-        case TcpConnection::Stage::connecting:
-            return false;
-    }
-    return false;
+    const TcpConnection::Stage stage = s.tcp.advance(at);
+    s.under_way =
+        stage == TcpConnection::Stage::resolving || stage == TcpConnection::Stage::connecting;
+    if (stage == TcpConnection::Stage::open) s.connected(at);
+    if (stage == TcpConnection::Stage::failed) s.failed(at, s.tcp.failure());
+    return s.open;
 }
 
 bool NetworkLink::is_open() const {
@@ -234,8 +229,11 @@ void NetworkLink::line_event(short revents, ReceiveBuffer& into) {
     if (s.open && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) s.lost("the connection broke");
 }
 
+// A connection under way holds the program's first byte back, as a full holding register
+// would: the connection is made at the program's first use, and its request waits for it
+// (within the program's poll limit) instead of being lost.
 bool NetworkLink::holding() const {
-    return state_->unsent.size() >= holding_limit;
+    return state_->under_way || state_->unsent.size() >= holding_limit;
 }
 
 // The bytes of a request go out together: the program writes them one after the other and
@@ -252,23 +250,30 @@ void NetworkLink::send(std::uint8_t byte) {
     if (s.unsent.size() >= holding_limit) s.flush();
 }
 
-void NetworkLink::configure(const LineParams& params, Nanoseconds at) {
+// Kept for every connection, sent now when one is open; no connection is made for them.
+void NetworkLink::configure(const LineParams& params, Nanoseconds /*at*/) {
     State& s = *state_;
     s.params = params;
-    const bool was_open = s.open;
-    ensure_open(at);
-    if (!was_open) return;  // a connection made now sent them already
-    if (s.open && s.telnet()) s.queue(com_port_settings(params));
+    if (!s.open) return;
+    if (s.telnet()) s.queue(com_port_settings(params));
     s.note_settings();
 }
 
-void NetworkLink::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
+void NetworkLink::set_modem_lines(bool dtr, bool rts, Nanoseconds /*at*/) {
     State& s = *state_;
     s.modem = {dtr, rts};
-    const bool was_open = s.open;
-    ensure_open(at);
-    if (!was_open) return;
     if (s.open && s.telnet()) s.queue(com_port_modem_lines(dtr, rts));
+}
+
+// The server's port is free for others until the next use connects again, at once.
+void NetworkLink::let_go() {
+    State& s = *state_;
+    if (s.open) s.flush();
+    if (s.open) trace_note(s.com, "disconnected from " + s.tcp.peer());
+    s.open = false;
+    s.under_way = false;
+    s.tcp.close();
+    s.unsent.clear();
 }
 
 void NetworkLink::deliver() {

@@ -17,8 +17,10 @@
 //   holding(), send(byte)      the transmit holding register: full while much waits unsent;
 //   deliver()                  bytes written go out once the program stops writing: a
 //                              request in one segment and one system call
-//   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once, and again at every
-//                              connection
+//   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once when connected, and
+//                              again at every connection; they connect nothing
+//   let_go()                   what waits is sent, then the connection is closed (the program
+//                              waits for a key); the next use connects again at once
 //   is_open(), opens()         whether it is open now, and how often it was opened
 //
 // At every connection an rfc2217 link sends its negotiation (BINARY, SUPPRESS-GO-AHEAD,
@@ -59,6 +61,7 @@ class NetworkLink final : public FarEnd {
     bool holding() const override;
     void send(std::uint8_t byte) override;
     void deliver() override;
+    void let_go() override;
 
   private:
     struct State;

@@ -5,8 +5,10 @@
 
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
+#include "platform/session.hpp"
 #include "platform/uart/com_bases.hpp"
 #include "platform/uart/device_backend.hpp"
+#include "platform/uart/tty_line.hpp"
 #include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
 #include "platform/uart/wire_trace.hpp"
@@ -47,11 +49,13 @@ void connect(ComPort& com, int n, LineBackend* line) {
     const std::string name = "COM" + std::to_string(n);
     if (const auto address = parse_network_address(where)) {
         com.device = std::make_unique<DeviceBackend>(
-            std::make_unique<NetworkLink>(*address, name + " (" + where + ")", n));
+            std::make_unique<NetworkLink>(*address, port_label(name, where), n));
     } else {
-        com.device = std::make_unique<DeviceBackend>(where, name);
+        com.device = std::make_unique<DeviceBackend>(std::make_unique<TtyLine>(where, name, n));
     }
     connect(com, n, com.device.get());
+    when_keys_idle(let_go_of_ports);
+    at_shutdown(let_go_of_ports);  // a program ended by a signal leaves no lock behind either
 }
 
 // The port whose registers include `port`, with its line in place; nullptr when none does.
@@ -105,6 +109,13 @@ void expect_received_bytes(std::uint16_t port, std::uint32_t bytes) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com != nullptr && offset == RBR) com->uart.expect_received_bytes(bytes);
+}
+
+// A program waiting for a key uses no port: each is free for other programs until its next use.
+void let_go_of_ports() {
+    for (ComPort& com : table) {
+        if (com.device) com.device->let_go();
+    }
 }
 
 void attach_line(int com, LineBackend* backend) {

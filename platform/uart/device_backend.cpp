@@ -159,6 +159,12 @@ int DeviceBackend::opens() const {
     return state_->line.opens();
 }
 
+void DeviceBackend::let_go() {
+    state_->settle();
+    state_->deliver();
+    state_->line.let_go();
+}
+
 void DeviceBackend::configure(const LineParams& params) {
     const Nanoseconds at = monotonic_now();
     state_->settle();

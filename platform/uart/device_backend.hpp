@@ -1,18 +1,25 @@
 // The real line: a tty (built-in port, USB adapter, pseudo-terminal) driven through termios.
 //
 // Interface summary:
-//   DeviceBackend(path, name)  nothing is opened yet; the device is opened raw at first use;
-//                              name ("COM1") leads the reason when it cannot be opened
+//   DeviceBackend(path, name)  nothing is opened yet; the device is opened raw at first use
+//                              (tty_line.hpp); name ("COM1") leads the reason when it cannot be
+//                              opened
 //   DeviceBackend(far_end)     the same rules on another far end: a serial server on the
 //                              network (platform/network/network_link.hpp)
 //   configure, set_modem_lines, line_status, receive, transmit   as LineBackend
 //   is_open(), opens()         whether the device is open now, and how often it was opened
+//   let_go()                   the program waits for a key: the bytes held back leave, then the
+//                              device is closed (the connection ended) until the next use
 //
 // Behaviour:
-// - Opened at first use; after an error (an unplugged adapter: EIO, POLLHUP) it is closed and
-//   opened again at the next use, so reconnecting the cable needs no restart.
-// - The device is held for exclusive use while open; one that another program holds cannot be
-//   opened ("in use by another program") and is left exactly as it is.
+// - Opened at the first byte the program sends or reads (register writes alone open nothing:
+//   the settings are kept and applied at every open); let go while the program waits for a
+//   key (let_go, from the COM table); after an error (an unplugged adapter: EIO, POLLHUP) it is
+//   closed and opened again at the next use, so reconnecting the cable needs no restart.
+// - The device is held for exclusive use while open (a flock, the tty's exclusive mode and a
+//   UUCP lock file); one that another program holds cannot be opened ("in use by another
+//   program", its PID where its lock file tells) and is left exactly as it is; nor can the
+//   system console.
 // - A device that cannot be opened behaves like a port with no instrument; the reason is kept
 //   for stderr at exit as it stands then (none once the device opens).
 // - No system call per status read; when the program must wait, it blocks in poll() on the
@@ -52,6 +59,7 @@ class DeviceBackend final : public LineBackend {
 
     bool is_open() const;
     int opens() const;
+    void let_go();
 
     void configure(const LineParams& params) override;
     void set_modem_lines(bool dtr, bool rts) override;

@@ -4,7 +4,9 @@
 // and says what poll() should watch.
 //
 // Interface summary:
-//   ensure_open(at)              opens (connects) when closed, without waiting; true when open
+//   ensure_open(at)              opens (connects) when closed, without waiting; true when open;
+//                                called at the program's first byte in or out, never for
+//                                register writes alone
 //   is_open(), opens()           whether it is open now, and how often it was opened
 //   descriptor(), poll_events()  what to poll while a wait blocks (-1: nothing to poll yet)
 //   line_event(revents, into)    what poll() reported
@@ -14,6 +16,9 @@
 //   pull(into)                   one read of whatever waits; the number of bytes read (0: none)
 //   holding()                    a byte sent waits for the far end to take it (THRE clear)
 //   send(byte)                   the transmit holding register written; lost when closed
+//   let_go()                     the program waits for a key: what it wrote goes out, then the
+//                                far end is closed (the tty, its locks, the connection) until
+//                                the next use
 //   deliver()                    the program has stopped writing for now (it blocks, polls on
 //                                or reads), or a byte time has passed since the first byte of
 //                                a run, or the line settings change: what it wrote goes on its
@@ -22,12 +27,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/uart/line.hpp"
 #include "platform/uart/line_clock.hpp"
 #include "platform/uart/receive_buffer.hpp"
 
 namespace pc {
+
+// What the reasons at exit are about: "COM1 (/dev/ttyUSB0)", or the device alone when no port
+// is named.
+inline std::string port_label(const std::string& name, const std::string& where) {
+    return name.empty() ? where : name + " (" + where + ")";
+}
 
 class FarEnd {
   public:
@@ -45,6 +57,7 @@ class FarEnd {
     virtual bool holding() const = 0;
     virtual void send(std::uint8_t byte) = 0;
     virtual void deliver() {}
+    virtual void let_go() = 0;
 };
 
 }  // namespace pc

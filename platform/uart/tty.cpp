@@ -64,11 +64,11 @@ tcflag_t parity_flags(char parity) {
     }
 }
 
-// One modem line up or down. ENOTTY and EINVAL come from pseudo-terminals and drivers
-// without modem lines: the line itself is fine.
-bool set_line(int fd, int line, bool on) {
-    int bits = line;
-    if (::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return true;
+// Modem lines up (TIOCMBIS) or down (TIOCMBIC) together. ENOTTY and EINVAL come from
+// pseudo-terminals and drivers without modem lines: the line itself is fine.
+bool change_lines(int fd, unsigned long request, int bits) {
+    if (bits == 0) return true;
+    if (::ioctl(fd, request, &bits) == 0) return true;
     return errno == ENOTTY || errno == EINVAL;
 }
 
@@ -83,13 +83,21 @@ bool take_exclusive(int fd) {
 
 }  // namespace
 
-int tty_open(const char* path) {
+int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem) {
     // O_CLOEXEC: nothing started from the program may keep the line (and its lock).
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;  // EBUSY: another program holds the line in exclusive mode
     if (!take_exclusive(fd)) {
         ::close(fd);  // not tty_close: the exclusive mode is the other program's
         errno = EBUSY;
+        return -1;
+    }
+    // The open raised DTR and RTS: the program's own setting follows at once, so that an
+    // instrument that listens to them sees as short a pulse as can be.
+    if (modem && !tty_set_modem_lines(fd, modem->first, modem->second)) {
+        const int error = errno;
+        tty_close(fd);
+        errno = error;
         return -1;
     }
     termios tio{};
@@ -127,10 +135,11 @@ bool tty_apply(int fd, const LineParams& params) {
     return set_attributes(fd, tio);
 }
 
+// Those that go down go in one call, so that neither outlasts the other.
 bool tty_set_modem_lines(int fd, bool dtr, bool rts) {
-    const bool dtr_ok = set_line(fd, TIOCM_DTR, dtr);
-    const bool rts_ok = set_line(fd, TIOCM_RTS, rts);
-    return dtr_ok && rts_ok;
+    const int up = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    const int down = (TIOCM_DTR | TIOCM_RTS) & ~up;
+    return change_lines(fd, TIOCMBIC, down) && change_lines(fd, TIOCMBIS, up);
 }
 
 // USB adapters otherwise hold received bytes for up to 16 ms; not every driver has the flag.

@@ -1,11 +1,12 @@
 // Every call the device backend makes to a tty, in one place.
 //
 // Interface summary:
-//   tty_open(path)                    opens the device for exclusive use (flock LOCK_EX and
-//                                     TIOCEXCL) and raw: O_RDWR | O_NOCTTY | O_NONBLOCK,
-//                                     cfmakeraw, CLOCAL | CREAD, VMIN = VTIME = 0; the
-//                                     descriptor, or -1 with errno set (ENOTTY: not a tty,
-//                                     EBUSY: another program holds it)
+//   tty_open(path, modem)             opens the device for exclusive use (flock LOCK_EX and
+//                                     TIOCEXCL), drives DTR and RTS as `modem` says (when
+//                                     given) before anything else, and makes it raw: O_RDWR |
+//                                     O_NOCTTY | O_NONBLOCK, cfmakeraw, CLOCAL | CREAD, VMIN =
+//                                     VTIME = 0; the descriptor, or -1 with errno set (ENOTTY:
+//                                     not a tty, EBUSY: another program holds it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it
@@ -20,12 +21,14 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "platform/uart/line.hpp"
 
 namespace pc {
 
-int tty_open(const char* path);
+int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem);
 bool tty_apply(int fd, const LineParams& params);
 bool tty_set_modem_lines(int fd, bool dtr, bool rts);
 void tty_ask_low_latency(int fd);

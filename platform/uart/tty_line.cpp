@@ -10,13 +10,22 @@
 #include <cstring>
 
 #include "platform/session.hpp"
+#include "platform/uart/system_console.hpp"
 #include "platform/uart/tty.hpp"
+#include "platform/uart/wire_trace.hpp"
 
 namespace pc {
 namespace {
 
 constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
 constexpr std::size_t read_chunk = 4096;
+
+// The one form of the reason, with the holder where a lock file names it.
+std::string in_use_reason(int pid) {
+    std::string reason = "in use by another program";
+    if (pid != 0) reason += " (PID " + std::to_string(pid) + ")";
+    return reason;
+}
 
 // Whether the device belongs to the dialout group, as serial ports do (a pseudo-terminal's
 // link does not: there the group would be no help).
@@ -33,63 +42,81 @@ std::string open_failure(int error, const std::string& path) {
         return "Permission denied — is the user in the dialout group?";
     }
     if (error == ENOTTY) return "not a serial device";
-    if (error == EBUSY) return "in use by another program";
+    if (error == EBUSY) return in_use_reason(0);
     return std::strerror(error);
 }
 
 }  // namespace
 
-TtyLine::TtyLine(std::string path, std::string name)
-    : path_(std::move(path)), name_(std::move(name)) {}
+TtyLine::TtyLine(std::string path, std::string name, int com)
+    : path_(std::move(path)),
+      name_(std::move(name)),
+      source_(port_label(name_, path_)),
+      com_(com) {}
 
 TtyLine::~TtyLine() {
     deliver();
     close_line();
 }
 
+// The device opened for this program alone, or why it is not: empty when open.
+std::string TtyLine::claim() {
+    if (is_system_console(path_)) {
+        return "the system console; map " + (name_.empty() ? "the port" : name_) +
+               " to the instrument's port";
+    }
+    if (const int pid = lock_.take(path_); pid != 0) return in_use_reason(pid);
+    fd_ = tty_open(path_.c_str(), modem_);
+    if (fd_ >= 0) return {};
+    const int error = errno;
+    lock_.release();
+    return open_failure(error, path_);
+}
+
 bool TtyLine::ensure_open(Nanoseconds at) {
     if (fd_ >= 0) return true;
     if (failed_at_ && at - *failed_at_ < open_retry) return false;
-    fd_ = tty_open(path_.c_str());
-    const int error = errno;
     // What is told at exit is the port's state then: the last open's reason, none once it works.
-    const std::string source = name_.empty() ? path_ : name_ + " (" + path_ + ")";
-    if (fd_ < 0) {
+    if (const std::string reason = claim(); !reason.empty()) {
         failed_at_ = at;
-        report_at_exit(source, open_failure(error, path_));
+        report_at_exit(source_, reason);
         return false;
     }
-    clear_exit_report(source);
+    clear_exit_report(source_);
     failed_at_.reset();
     ++opens_;
+    trace_note(com_, "took " + path_);
     tty_ask_low_latency(fd_);
     if (params_ && !tty_apply(fd_, *params_)) {
-        close_line();
-        return false;
-    }
-    if (modem_ && !tty_set_modem_lines(fd_, modem_->first, modem_->second)) {
         close_line();
         return false;
     }
     return true;
 }
 
-void TtyLine::configure(const LineParams& params, Nanoseconds at) {
+// Kept for the next open; the device is not opened for them.
+void TtyLine::configure(const LineParams& params, Nanoseconds /*at*/) {
     deliver();  // bytes written before the change leave at the old settings
     params_ = params;
-    const bool was_open = fd_ >= 0;
-    if (ensure_open(at) && was_open && !tty_apply(fd_, params)) close_line();
+    if (fd_ >= 0 && !tty_apply(fd_, params)) close_line();
 }
 
-void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
+void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds /*at*/) {
     modem_ = {dtr, rts};
-    const bool was_open = fd_ >= 0;
-    if (ensure_open(at) && was_open && !tty_set_modem_lines(fd_, dtr, rts)) close_line();
+    if (fd_ >= 0 && !tty_set_modem_lines(fd_, dtr, rts)) close_line();
+}
+
+void TtyLine::let_go() {
+    if (fd_ < 0) return;
+    deliver();
+    close_line();
+    trace_note(com_, "let go of " + path_);
 }
 
 // After an error the device is opened again at the next use; what was received stays readable.
 void TtyLine::close_line() {
     tty_close(fd_);
+    lock_.release();
     fd_ = -1;
     held_count_ = 0;
     refused_ = false;

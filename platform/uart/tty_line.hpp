@@ -1,15 +1,19 @@
-// The life of one tty behind a COM port: opened at first use, closed after an error and opened
-// again at the next use, its settings applied again at every open.
+// The life of one tty behind a COM port: opened at the first byte in or out, let go while the
+// program waits for a key and closed after an error, opened again at the next use, its
+// settings applied again at every open.
 //
 // Interface summary:
-//   TtyLine(path, name)          nothing is opened yet; name ("COM1") leads the reason when the
-//                                device cannot be opened
-//   ensure_open(at)              opens the device raw when it is closed; a failed open is tried
+//   TtyLine(path, name, com)     nothing is opened yet; name ("COM1") leads the reason when the
+//                                device cannot be opened, com numbers the trace's lines
+//   ensure_open(at)              opens the device raw when it is closed, unless it is the
+//                                system console (system_console.hpp) or another program's
+//                                lock file names it (uucp_lock.hpp); a failed open is tried
 //                                again 100 ms later at the earliest; the reason goes to stderr
 //                                at exit (report_at_exit) as it stands then: a later failure
 //                                replaces it, an open that works withdraws it
 //   configure(params, at), set_modem_lines(dtr, rts, at)
-//                                kept for every later open, applied now when open
+//                                kept for every later open, applied now when open (they open
+//                                nothing); the modem lines first thing after each open
 //   pull(into)                   one read of whatever the tty holds; the number of bytes
 //   send(byte)                   the transmit holding register; bytes written back to back are
 //                                held back (a command buffer's worth at most) until deliver
@@ -19,9 +23,12 @@
 //                                buffer's worth waits it replaces the last one
 //   line_event(revents, into)    what poll() reported on the descriptor
 //   close_line()                 after an error: the bytes held back are lost
+//   let_go()                     the bytes held back to the tty, then closed, its locks gone;
+//                                the trace tells it, as it tells each open
 //
-// The device is held for exclusive use while open (tty_open); one that another program holds
-// cannot be opened ("in use by another program") and is left exactly as it is.
+// The device is held for exclusive use while open (tty_open, and our own UUCP lock file); one
+// that another program holds cannot be opened ("in use by another program", with its PID where
+// its lock file tells it) and is left exactly as it is.
 // An unplugged adapter shows as EIO on a read or as POLLHUP; modem-line ioctls failing with
 // ENOTTY (a pseudo-terminal) are not line errors (tty_set_modem_lines). Low-latency mode is
 // asked of the serial driver where it has it (USB adapters).
@@ -37,12 +44,13 @@
 #include "platform/uart/line.hpp"
 #include "platform/uart/line_clock.hpp"
 #include "platform/uart/receive_buffer.hpp"
+#include "platform/uart/uucp_lock.hpp"
 
 namespace pc {
 
 class TtyLine final : public FarEnd {
   public:
-    TtyLine(std::string path, std::string name);
+    TtyLine(std::string path, std::string name, int com = 0);
     ~TtyLine() override;
     TtyLine(const TtyLine&) = delete;
     TtyLine& operator=(const TtyLine&) = delete;
@@ -62,11 +70,17 @@ class TtyLine final : public FarEnd {
     void send(std::uint8_t byte) override;
     void deliver() override;
     void line_event(short revents, ReceiveBuffer& into) override;
+    void let_go() override;
     void close_line();
 
   private:
+    std::string claim();
+
     std::string path_;
     std::string name_;
+    std::string source_;  // "COM1 (/dev/ttyS0)": what the reason at exit is about
+    int com_ = 0;
+    UucpLock lock_;
     int fd_ = -1;
     int opens_ = 0;
     std::optional<LineParams> params_;  // applied at every (re)open

@@ -16,6 +16,10 @@
 //   attach_line(com, backend)              puts a backend behind COMn (1..4); nullptr goes back
 //                                          to the device backend (HALVERN_COMn, default
 //                                          /dev/ttyS0..3), opened at first use
+//   let_go_of_ports()                      every device (network port) behind a COM port
+//                                          closed until its next use, its locks gone: the
+//                                          program stops using its ports (a key wait that
+//                                          lasts, its end, a signal)
 //   reset_uarts()                          every UART back to its power-on state, every test
 //                                          backend detached
 //
@@ -51,6 +55,7 @@ void expect_status_polls(std::uint16_t port, std::uint32_t polls);
 void expect_received_bytes(std::uint16_t port, std::uint32_t bytes);
 
 void attach_line(int com, LineBackend* backend);
+void let_go_of_ports();
 void reset_uarts();
 
 }  // namespace pc

@@ -29,8 +29,10 @@
 //
 // '>' the PC sent, '<' the PC read from the receive buffer register (what the program got;
 // bytes the chip dropped while the program was not reading are not shown), '=' the speed and
-// format the program set, '#' a note from the line itself:
+// format the program set, '#' a note from the line itself (a device taken or let go, a
+// connection made, ended or lost):
 //
+//        0.002 COM1 # took /dev/ttyUSB0
 //        0.002 COM1 # connected to 127.0.0.1 port 2001
 #pragma once
 

@@ -2,6 +2,8 @@
 # What the end-to-end scripts share: sourced as `source "$(dirname "$0")/lib.sh"` by a script
 # that is run as `script BIN_DIR`.
 #   bin, here, work    the programs' folder, the script's folder, a scratch folder (removed at exit)
+#                      whose locks/ the tools keep their lock files in (HALVERN_LOCK_DIRS), never
+#                      the machine's /run/lock
 #   needs TOOL...      skips the script (status 77) when a host tool is missing
 #   built PROGRAM...   fails when a program is not in bin
 #   new_pane COMMAND [COLUMNS ROWS]   a tmux pane of its own (own server: socket sock) running COMMAND
@@ -30,6 +32,8 @@ bin=$(cd "${1:?usage: ${0##*/} BIN_DIR}" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 e2e_name=$(basename "$0" .sh)
 work=$(mktemp -d)
+export HALVERN_LOCK_DIRS="$work/locks"
+mkdir -m 1777 "$HALVERN_LOCK_DIRS"
 sockets=()
 sock=
 sim_pid=

@@ -50,8 +50,9 @@ newest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/halvern-tools/
 [[ "$newest" == "halvern-tools ($version) "* ]] ||
   fail "the changelog starts with '$newest', not version $version"
 
-# Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist and
-# its wire trace in a folder that does not exist; both are told on stderr at the end.
+# Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist (tried
+# at a download, the port's first use) and its wire trace in a folder that does not exist; both
+# are told on stderr at the end.
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 mkdir -p "$work/run"
@@ -60,6 +61,9 @@ new_pane "cd '$work/run' && HALVERN_COM1='$work/no-such-com1' HALVERN_TRACE='$wo
 expect_text "& Logging Software"
 t send-keys x
 expect_text "MAIN MENU:"
+t send-keys 3 y
+expect_text "COMMUNICATION ERROR" 15
+t send-keys Space
 expect_text "<5>  Exit to DOS"
 t send-keys 5
 expect_text "EXIT TO DOS"

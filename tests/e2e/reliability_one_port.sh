@@ -4,14 +4,15 @@
 # taken and behaves as with nothing attached (COMMUNICATION ERROR); a third that ends meanwhile
 # says why at exit; once the first has ended, the second's next download takes the line and
 # completes, and the second has nothing to tell at exit. halvern-sim serves
-# on behind the locked line. Run as root, the lock keeps the second out (root may open a tty in
-# exclusive mode); run as nobody, the tty's exclusive mode does.
+# on behind the locked line. The first program's lock file keeps the others out and names it;
+# behind it, run as root, the flock (root may open a tty in exclusive mode); run as nobody, the
+# tty's exclusive mode.
 # Usage: reliability_one_port.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
 built TRACEL20 halvern-sim
 
-chmod 755 "$work"  # the second program may run as another user
+chmod 755 "$work"  # the second program may run as another user, and read the first's lock
 log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$'
 
 # TRACEL20 in a pane of its own, in a folder of its own (its file and stderr there).
@@ -36,6 +37,9 @@ one_case() { # the second TRACEL20: command prefix, program
   chmod 666 "$(readlink -f "$work/line")"
   start_named first
   first_sock=$sock
+  tool=TRACEL20
+  find_tool_pid
+  first_pid=$tool_pid
   t send-keys 4
   wait_lines "$work/first/FREQ.DAT" 2 10
 
@@ -52,7 +56,7 @@ one_case() { # the second TRACEL20: command prefix, program
   expect_text "COMMUNICATION ERROR" 15
   t send-keys Space
   leave_named 5
-  [ "$(cat "$work/third/err")" = "COM1 ($work/line): in use by another program" ] ||
+  [ "$(cat "$work/third/err")" = "COM1 ($work/line): in use by another program (PID $first_pid)" ] ||
     fail "the third program's stderr: $(cat "$work/third/err")"
 
   sock=$first_sock

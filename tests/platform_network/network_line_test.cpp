@@ -82,10 +82,11 @@ TEST(NetworkLine, AnExchangeThroughTheRegistersCarriesDataOnlyAndItsRate) {
     ASSERT_TRUE(server.ok());
     NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     uart_test::program_port(com1, 384);  // 300 bps: the rate travels
+    pc::inportb(com1);  // the exchange's flush read: the connection is made for its request
+    send({0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFD});
     ASSERT_TRUE(server.accept());
     const Bytes opening = opening_at(300);
     EXPECT_EQ(server.read(opening.size()), opening);
-    send({0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFD});
     EXPECT_EQ(server.read(7), (Bytes{0xFE, 0xFE, 0x9E, 0xE0, 0xFF, 0xFF, 0xFD}));
     // The server's own opening and a notification in the middle of the reply.
     server.write({0xFF, 0xFB, 0x03, 0xFF, 0xFD, 0x00, 0xFE, 0xFE, 0xFF, 0xFA,
@@ -108,9 +109,11 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
     ASSERT_TRUE(server.ok());
     NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     uart_test::program_port(com1, 12);
+    pc::inportb(com1);  // an exchange's flush read: the connection is made for its request
+    send({0x7F});
     ASSERT_TRUE(server.accept());
     const Bytes opening = opening_at(9600);
-    ASSERT_EQ(server.read(opening.size()), opening);
+    ASSERT_EQ(server.read(opening.size() + 1), concat({opening, {0x7F}}));
     server.write({0x01, 0x02});
     server.drop_client();
     EXPECT_EQ(receive_while_polling(2), (Bytes{0x01, 0x02})) << "what came before the drop";
@@ -145,7 +148,8 @@ TEST(NetworkLine, AConnectionUnderWayIsAPortWithNothingAttachedAndFreezesNothing
     NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     const auto start = std::chrono::steady_clock::now();
     uart_test::program_port(com1, 12);
-    send({0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x09, 0xFD});
+    pc::inportb(com1);  // an exchange begins: the connection is made for it
+    EXPECT_FALSE(wait_for(com1, pc::LSR_THRE, 30000)) << "the request waits for the connection";
     EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
         << "the connect held the program up";
@@ -157,8 +161,9 @@ TEST(NetworkLine, ARawSocketsRateIsForTheServerAndTheTraceSaysSo) {
     ASSERT_TRUE(server.ok());
     NetworkPort port("socket://127.0.0.1:" + server.port());
     uart_test::program_port(com1, 6);
-    ASSERT_TRUE(server.accept());
+    pc::inportb(com1);
     send({0x0D, 0xFF});
+    ASSERT_TRUE(server.accept());
     EXPECT_EQ(server.read_all(50), (Bytes{0x0D, 0xFF})) << "the bytes and nothing else";
     const std::string trace = port.trace_text();
     EXPECT_NE(trace.find("COM1 # socket:// carries no line settings: set 19200 8N1 on the server"),

@@ -91,7 +91,7 @@ std::string read_text(const std::filesystem::path& path) {
 
 // The trace's lines with their time stamps checked and taken off.
 std::vector<std::string> untimed_lines(const std::string& text) {
-    static const std::regex timed(R"(^   0\.000( COM\d [=<>] .*)$)");
+    static const std::regex timed(R"(^   0\.000( COM\d [=<>#] .*)$)");
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -232,8 +232,8 @@ TEST(TracedPorts, OnADeviceTheTraceShowsWhatWentOutAndWhatTheProgramRead) {
     }
     ::unsetenv("HALVERN_COM1");
     EXPECT_EQ(untimed_lines(read_text(trace)),
-              (std::vector<std::string>{"#", " COM1 = 9600 8N1", " COM1 > 56 0D  |V.|",
-                                        " COM1 < 4F 4B 0D  |OK.|"}));
+              (std::vector<std::string>{"#", " COM1 = 9600 8N1", " COM1 # took " + pty.slave(),
+                                        " COM1 > 56 0D  |V.|", " COM1 < 4F 4B 0D  |OK.|"}));
 }
 
 TEST(TracedPorts, ATraceFileThatCannotBeOpenedIsToldAtExitAndTheLineStillWorks) {

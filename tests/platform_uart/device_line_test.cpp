@@ -66,6 +66,7 @@ TEST(DeviceLine, EachDivisorSetsTheSpeedTheFarEndSees) {
         PtyPort port;
         ASSERT_TRUE(port.pty.ok());
         program_port(com1, c.divisor);
+        pc::inportb(com1);  // the first read opens the device with what was programmed
         const termios far = port.pty.master_settings();
         EXPECT_EQ(cfgetospeed(&far), c.speed) << "divisor " << c.divisor;
         EXPECT_EQ(cfgetispeed(&far), c.speed) << "divisor " << c.divisor;
@@ -76,6 +77,7 @@ TEST(DeviceLine, TheDeviceIsOpenedRawAs8N1) {
     PtyPort port;
     ASSERT_TRUE(port.pty.ok());
     program_port(com1, 12);
+    pc::inportb(com1);
     const termios t = port.pty.master_settings();  // the slave is COM1's alone
     EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t{CS8});
     EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
@@ -173,6 +175,7 @@ TEST(DeviceLine, AfterAPauseOnlyTheNewestByteIsLeft) {
         PtyPort port;
         ASSERT_TRUE(port.pty.ok());
         program_port(com1, 12);  // two byte times: about 2 ms
+        pc::inportb(com1);       // the exchange's flush read opens the device
         std::vector<std::uint8_t> bytes(c.arriving);
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
         port.pty.write(bytes);
@@ -375,6 +378,7 @@ TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
     pc::take_exit_reports();
     auto first = std::make_unique<pc::DeviceBackend>(pty.slave(), "COM1");
     first->configure({9600, 8, 'N', 1});
+    first->receive();  // its first exchange's flush read opens the device
     EXPECT_TRUE(exclusive(pty.slave()));
     pty.write({0x43});  // a reply on its way to the first program
 
