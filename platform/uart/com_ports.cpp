@@ -47,7 +47,7 @@ void connect(ComPort& com, int n, LineBackend* line) {
     const std::string name = "COM" + std::to_string(n);
     if (const auto address = parse_network_address(where)) {
         com.device = std::make_unique<DeviceBackend>(
-            std::make_unique<NetworkLink>(*address, name + " (" + where + ")", n));
+            std::make_unique<NetworkLink>(*address, com_port_label(n), n));
     } else {
         com.device = std::make_unique<DeviceBackend>(where, name);
     }
@@ -112,6 +112,13 @@ void attach_line(int com, LineBackend* backend) {
     ComPort& port = ports()[static_cast<std::size_t>(com - 1)];
     connect(port, com, backend);  // nullptr: the device is created again at the next access
     port.device.reset();
+}
+
+int com_of_base(std::uint16_t base) {
+    for (std::size_t i = 0; i < com_bases.size(); ++i) {
+        if (com_bases[i] == base) return static_cast<int>(i) + 1;
+    }
+    return 0;
 }
 
 void reset_uarts() {

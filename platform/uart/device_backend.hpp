@@ -70,5 +70,7 @@ class DeviceBackend final : public LineBackend {
 
 // The device path of COMn: $HALVERN_COMn, else /dev/ttyS(n-1).
 std::string com_device_path(int com);
+// COMn as its reasons name it: "COM1 (/dev/ttyUSB0)", "COM1 (rfc2217://shack:2001)".
+std::string com_port_label(int com);
 
 }  // namespace pc
