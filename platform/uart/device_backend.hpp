@@ -58,6 +58,7 @@ class DeviceBackend final : public LineBackend {
     std::uint8_t line_status() override;
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
+    bool line_up() const override { return is_open(); }
     std::uint64_t bytes_taken() const override;
     void expect_status_reads(std::uint32_t reads) override;
     void expect_received_bytes(std::uint32_t bytes) override;

@@ -9,8 +9,6 @@ source "$(dirname "$0")/lib.sh"
 needs tmux
 built TRACEL20 RIVDL_20 MARDOCK halvern-sim
 
-title() { t display -p '#{pane_title}'; }
-
 # The tool in a fresh pane whose title is "before"; ENV... is given to the tool.
 start_titled() { # tool env...
   tool=$1
@@ -19,16 +17,6 @@ start_titled() { # tool env...
   t select-pane -T before
   past_title
   find_tool_pid
-}
-
-expect_title() { # pattern seconds
-  local seen
-  for _ in $(seq $(( ${2:-5} * 40 ))); do
-    seen=$(title)
-    [[ $seen =~ $1 ]] && return 0
-    sleep 0.025
-  done
-  fail "the title never matched '$1' (it is '$seen')"
 }
 
 # Every distinct title over two seconds, sampled every 20 ms: all progress, never more than
