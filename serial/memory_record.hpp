@@ -37,8 +37,8 @@ constexpr void start_memory_record(std::array<char, 81>& out, FrequencyBytes fre
 constexpr void finish_memory_record(std::array<char, 81>& out, CountBytes count) {
     char* at = out.data() + 14;
     *at++ = low_digit(count[0]);
-    at = put_digits(at, count[1]);
-    at = put_digits(at, count[2]);
+    at = put_packed_digits(at, count[1]);
+    at = put_packed_digits(at, count[2]);
     *at = '\0';
 }
 

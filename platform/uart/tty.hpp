@@ -10,7 +10,8 @@
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it
 //   tty_speed(bps)                    the termios speed nearest to bps
-//   tty_speed_bps(speed)              bits per second of a termios speed
+//   tty_speed_bps(speed)              bits per second of a termios speed, 0 for B0 and for
+//                                     a speed it does not know
 //   tty_close(fd)                     ends the exclusive use and closes
 //
 // Each settings change is made as a next state (tcgetattr, edit, tcsetattr TCSANOW).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual pages: every page formats without a single groff warning, each program has one
 # with the sections a person looks for and the texts it may meet (the title while an error
-# shows, a server's refusal, Ctrl-Z, KESTRINE's echo without an answer), the wire-trace examples are in the trace's own layout,
+# shows, a server's refusal, Ctrl-Z, KESTRINE's echo without an answer), the wire-trace
+# examples are in the trace's own layout,
 # and the pages of halvern-sim and halvern-export name exactly the options their --help lists.
 # Usage: manual_pages.sh BIN_DIR
 set -uo pipefail

@@ -24,7 +24,7 @@ char* put_name(char* out, std::string_view name) {
     return out;
 }
 
-char* put_digits(char* out, int field, int digits) {
+char* put_decimal(char* out, int field, int digits) {
     unsigned value = field < 0 ? 0u : static_cast<unsigned>(field);
     for (int i = digits - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
@@ -38,15 +38,15 @@ char* put_digits(char* out, int field, int digits) {
 char* put_time_stamp(char* out, const std::tm& local) {
     out = put_name(out, weekdays[wrapped(local.tm_wday, weekdays.size())]);
     out = put_name(out, months[wrapped(local.tm_mon, months.size())]);
-    out = put_digits(out, local.tm_mday, 2);
+    out = put_decimal(out, local.tm_mday, 2);
     *out++ = ' ';
-    out = put_digits(out, local.tm_hour, 2);
+    out = put_decimal(out, local.tm_hour, 2);
     *out++ = ':';
-    out = put_digits(out, local.tm_min, 2);
+    out = put_decimal(out, local.tm_min, 2);
     *out++ = ':';
-    out = put_digits(out, local.tm_sec, 2);
+    out = put_decimal(out, local.tm_sec, 2);
     *out++ = ' ';
-    return put_digits(out, local.tm_year + 1900, 4);
+    return put_decimal(out, local.tm_year + 1900, 4);
 }
 
 }  // namespace tracel20
