@@ -4,7 +4,7 @@
 # of the same run completes; a server port another client holds (ser2net says so in a text of
 # its own), a port nobody listens on, a host name nobody knows and a scheme that is none of ours
 # give COMMUNICATION ERROR, their reason in the terminal's title while it shows and on stderr at
-# exit, and never freeze the screen.
+# exit, and never freeze the screen; the requests they never carried are traced as not sent.
 # Usage: network_faults.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux ser2net ss
@@ -101,8 +101,9 @@ free_port() {
 }
 for url in "rfc2217://127.0.0.1:$(free_port)" "socket://nosuch.invalid:2001" "tcp://shack:2001"; do
   case=$url
-  rm -f "$work/FREQ.DAT"
+  rm -f "$work/FREQ.DAT" "$work/trace"
   com1=$url
+  tool_env="HALVERN_TRACE='$work/trace'"
   start_tool TRACEL20
   t send-keys 3 y
   expect_text "COMMUNICATION ERROR" 10
@@ -117,6 +118,11 @@ for url in "rfc2217://127.0.0.1:$(free_port)" "socket://nosuch.invalid:2001" "tc
   expect_text "MAIN MENU:"
   leave_tool 5
   check_reason
+  # No connection was ever up: the requests went nowhere, and the trace says so.
+  grep -qxE ' +[0-9.]+ COM1 > FE FE 9E E0 7F 09 FD  \|\.{7}\|  not sent' "$work/trace" ||
+    fail "the trace does not mark the requests as not sent: $(tail -3 "$work/trace")"
+  grep -qE 'FD  \|\.{7}\|$' "$work/trace" && fail "a request is traced as sent"
 done
+tool_env=
 
 echo "network_faults: all cases passed"
