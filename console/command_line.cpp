@@ -17,7 +17,7 @@ constexpr std::string_view environment =
     "                                 /dev/ttyS3), or a serial server: rfc2217://HOST:PORT,\n"
     "                                 socket://HOST:PORT\n"
     "  HALVERN_TRACE                  a file that receives every byte sent and received\n"
-    "  HALVERN_TITLE                  0: no progress in the terminal's title\n";
+    "  HALVERN_TITLE                  0: no progress or error reason in the terminal's title\n";
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);

@@ -1,11 +1,13 @@
 // The message dialogs: FILE ERROR, COMMUNICATION ERROR and the download-complete dialog.
-// Each shows its texts, sounds its beep (if any), then reads exactly one key code.
+// Each shows its texts, sounds its beep (if any), then reads exactly one key code. While a
+// failure shows, the terminal's title tells why (platform/failure_reason.hpp).
 #include <array>
 
 #include "console/beeps.hpp"
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "platform/failure_reason.hpp"
 
 namespace halvern {
 
@@ -30,12 +32,18 @@ constexpr std::array complete_body{Text{12, 7, "Download complete!"}};
 }  // namespace
 
 std::int16_t file_error() {
-    return show_message({15, 2, " FILE ERROR "}, file_error_body, error_beep);
+    pc::show_file_reason();
+    show_message({15, 2, " FILE ERROR "}, file_error_body, error_beep);
+    pc::reason_gone();
+    return 0;
 }
 
 std::int16_t communication_error() {
-    return show_message({10, 2, " COMMUNICATION ERROR "}, profile->communication_error_lines,
-                        profile->communication_error_beeps ? error_beep : nullptr);
+    pc::show_port_reason(static_cast<std::uint16_t>(base));
+    show_message({10, 2, " COMMUNICATION ERROR "}, profile->communication_error_lines,
+                 profile->communication_error_beeps ? error_beep : nullptr);
+    pc::reason_gone();
+    return 0;
 }
 
 std::int16_t download_complete() {

@@ -45,4 +45,13 @@ std::string text_for_locale(std::string_view text, bool utf8) {
     return ascii;
 }
 
+std::string without_controls(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 }  // namespace pc

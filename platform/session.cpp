@@ -52,9 +52,31 @@ std::int64_t monotonic_now() {
 }
 
 volatile std::sig_atomic_t pending = 0;
+volatile std::sig_atomic_t stop_pending = 0;
 
 extern "C" void mark_pending(int signal_number) {
-    pending = signal_number;
+    if (signal_number == SIGTSTP) {
+        stop_pending = 1;
+    } else {
+        pending = signal_number;
+    }
+}
+
+void (*give_terminal)() = nullptr;
+void (*take_terminal)() = nullptr;
+
+// SIGTSTP's own action, with the terminal given back first and taken again after SIGCONT.
+void stop_here() {
+    stop_pending = 0;
+    if (give_terminal != nullptr) give_terminal();
+    struct sigaction ours {};
+    struct sigaction own {};
+    own.sa_handler = SIG_DFL;
+    sigemptyset(&own.sa_mask);
+    sigaction(SIGTSTP, &own, &ours);
+    ::raise(SIGTSTP);  // returns once continued (at once in an orphaned process group)
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (take_terminal != nullptr) take_terminal();
 }
 
 }  // namespace
@@ -70,6 +92,13 @@ void report_at_exit(std::string source, std::string reason) {
 
 void clear_exit_report(const std::string& source) {
     std::erase_if(reports(), [&](const Report& r) { return r.source == source; });
+}
+
+std::string exit_report(const std::string& source) {
+    for (const auto& kept : reports()) {
+        if (kept.source == source) return kept.line;
+    }
+    return {};
 }
 
 std::vector<std::string> take_exit_reports() {
@@ -95,6 +124,11 @@ void at_shutdown(void (*step)()) {
 
 void run_shutdown() {
     while (step_count > 0) steps[--step_count]();
+}
+
+void at_stop(void (*give)(), void (*take)()) {
+    give_terminal = give;
+    take_terminal = take;
 }
 
 void run_when_due(void (*step)(), std::int64_t at) {
@@ -150,7 +184,7 @@ void install_signal_handlers() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking wait returns with EINTR and reaches a safe point.
     action.sa_flags = 0;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaction(s, &action, nullptr);
 }
 
 int signal_pending() {
@@ -158,15 +192,17 @@ int signal_pending() {
 }
 
 void mark_signal_pending(int signal_number) {
-    pending = signal_number;
+    mark_pending(signal_number);
 }
 
 void safe_point() {
     const int s = pending;
-    if (s == 0) return;
-    run_shutdown();
-    write_exit_reports();
-    std::_Exit(128 + s);
+    if (s != 0) {
+        run_shutdown();
+        write_exit_reports();
+        std::_Exit(128 + s);
+    }
+    if (stop_pending != 0) stop_here();
 }
 
 }  // namespace pc

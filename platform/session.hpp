@@ -6,16 +6,22 @@
 //   report_at_exit(source, reason)   what is wrong with `source` (a port) as it stands: a
 //                            later call replaces it, so the exit tells "source: reason" as it
 //                            is then; clear_exit_report(source) withdraws it (the port works)
+//   exit_report(source)      the line kept for `source` now ("source: reason"), empty when none
 //   take_exit_reports()      the lines kept so far, in the order their sources first came
 //   write_exit_reports()     takes them and writes them to stderr, plain ASCII unless the
 //                            locale's character set is UTF-8
 //   at_shutdown(fn)          a step of the orderly end (close output files, restore the screen);
 //                            steps run in reverse order of registration
-//   install_signal_handlers  SIGINT, SIGTERM and SIGHUP only mark the signal as pending
+//   at_stop(give, take)      the steps of a stop (Ctrl-Z): give hands the terminal back as it
+//                            was, take takes it again and shows the screen as it is
+//   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending
 //   safe_point()             called by every wait (key, line, delay): when a signal is
 //                            pending, runs the shutdown steps, writes the reports and ends the
 //                            process with 128 + the signal number. Records are written whole
-//                            between safe points, so no file ends in a partial line.
+//                            between safe points, so no file ends in a partial line. A pending
+//                            stop gives the terminal back, stops the process (SIGTSTP's own
+//                            action; the kernel discards it in an orphaned process group) and,
+//                            once continued, takes the terminal again: the work goes on.
 //   run_when_due(step, at)   a step to run once the monotonic clock reaches `at` (ns), by
 //                            whatever wait is under way then; given again, its time moves
 //   run_due_steps()          runs the steps whose time has come; returns the milliseconds to
@@ -26,7 +32,8 @@
 //                            keys_idle_after from its start until the key comes. Waits that
 //                            only look for a key (kbhit) and delays are no key waits.
 //   signal_pending()         the pending signal number, 0 when none
-//   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one)
+//   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one;
+//                            SIGTSTP: Ctrl-Z, which the raw terminal delivers as a key)
 #pragma once
 
 #include <cstdint>
@@ -38,11 +45,14 @@ namespace pc {
 void report_at_exit(std::string text);
 void report_at_exit(std::string source, std::string reason);
 void clear_exit_report(const std::string& source);
+std::string exit_report(const std::string& source);
 std::vector<std::string> take_exit_reports();
 void write_exit_reports();
 
 void at_shutdown(void (*step)());
 void run_shutdown();
+
+void at_stop(void (*give)(), void (*take)());
 
 void run_when_due(void (*step)(), std::int64_t at);
 int run_due_steps();

@@ -48,6 +48,12 @@ class Frontend {
     // the rate. progress_done() when it has ended.
     virtual void progress(std::string_view /*what*/, std::uint32_t /*done*/) {}
     virtual void progress_done() {}
+
+    // Why a failure dialog shows ("COM1 (/dev/ttyUSB0): in use by another program"), told
+    // outside the 80x25 screen where the front end can (the terminal's title) while the dialog
+    // is there; reason_done() when it has gone.
+    virtual void reason(std::string_view /*text*/) {}
+    virtual void reason_done() {}
 };
 
 // The front end in use. Until one is set, a front end with no keys that fails loudly is used.

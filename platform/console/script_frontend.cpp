@@ -62,4 +62,9 @@ void ScriptFrontend::sleep(unsigned milliseconds) {
     if (sounding_ != 0) sounded_ += milliseconds;
 }
 
+void ScriptFrontend::reason(std::string_view text) {
+    reasons_.emplace_back(text);
+    telling_ = true;
+}
+
 }  // namespace pc

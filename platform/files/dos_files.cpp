@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console/cp437.hpp"
+#include "platform/message_text.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
@@ -67,10 +68,37 @@ bool starts_with_drive(std::string_view name) {
     return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
 }
 
-std::vector<std::FILE*>& open_streams() {
-    static std::vector<std::FILE*> streams;
+struct OpenStream {
+    std::FILE* stream;
+    std::string name;  // as opened
+};
+
+std::vector<OpenStream>& open_streams() {
+    static std::vector<OpenStream> streams;
     return streams;
 }
+
+std::string& last_failure() {
+    static std::string text;
+    return text;
+}
+
+std::string name_of(std::FILE* stream) {
+    for (const auto& open : open_streams()) {
+        if (open.stream == stream) return open.name;
+    }
+    return "the output file";
+}
+
+// What went wrong with `name`, for FILE ERROR's title and for stderr at exit.
+void failed(const std::string& name, const std::string& why) {
+    const std::string shown = without_controls(name);
+    last_failure() = shown + ": " + why;
+    report_at_exit(shown, why);
+}
+
+constexpr std::string_view not_dos_name =
+    "not a DOS file name (no control characters, nor \" * + , : ; < = > ? [ ] |)";
 
 }  // namespace
 
@@ -109,6 +137,7 @@ std::string map_dos_name(std::string_view dos_name) {
 
 std::FILE* fopen(const char* name, const char* mode) {
     if (!dos_accepts(name)) {  // DOS would not open it, so neither is it made here
+        failed(cp437_to_utf8(name), std::string(not_dos_name));
         errno = EINVAL;
         return nullptr;
     }
@@ -116,10 +145,18 @@ std::FILE* fopen(const char* name, const char* mode) {
     for (const char* m = mode; *m != '\0'; ++m) {
         if (*m != 't') host_mode += *m;  // text is the host's only mode
     }
-    std::FILE* stream = std::fopen(map_dos_name(name).c_str(), host_mode.c_str());
-    if (stream == nullptr) return nullptr;
+    std::string mapped = map_dos_name(name);
+    std::FILE* stream = std::fopen(mapped.c_str(), host_mode.c_str());
+    if (stream == nullptr) {
+        const int error = errno;
+        failed(mapped, std::strerror(error));
+        errno = error;
+        return nullptr;
+    }
     at_shutdown(close_all_files);
-    open_streams().push_back(stream);
+    clear_exit_report(without_controls(mapped));
+    last_failure().clear();
+    open_streams().push_back({stream, std::move(mapped)});
     return stream;
 }
 
@@ -131,10 +168,14 @@ bool write_line(std::FILE* stream, const char* line) {
     const int fd = ::fileno(stream);
     if (fd < 0) {  // a stream of the C library's own (a test's): what did not get out is dropped
         if (std::fprintf(stream, "%s\n", line) >= 0 && std::fflush(stream) == 0) return true;
+        failed(name_of(stream), std::strerror(errno));
         __fpurge(stream);
         return false;
     }
-    if (std::fflush(stream) != 0) return false;  // nothing waits in it: records leave at once
+    if (std::fflush(stream) != 0) {  // nothing waits in it: records leave at once
+        failed(name_of(stream), std::strerror(errno));
+        return false;
+    }
     // The line and its end in one write, without a copy.
     const std::size_t length = std::strlen(line);
     const std::size_t size = length + 1;
@@ -149,6 +190,7 @@ bool write_line(std::FILE* stream, const char* line) {
         if (n > 0) {
             out += static_cast<std::size_t>(n);
         } else if (n == 0 || errno != EINTR) {
+            failed(name_of(stream), n == 0 ? "nothing written" : std::strerror(errno));
             break;
         }
     }
@@ -163,18 +205,24 @@ bool write_line(std::FILE* stream, const char* line) {
 
 int fclose(std::FILE* stream) {
     if (stream == nullptr) return EOF;
-    auto& streams = open_streams();
-    streams.erase(std::remove(streams.begin(), streams.end(), stream), streams.end());
-    return std::fclose(stream);
+    const std::string name = name_of(stream);
+    std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
+    const int result = std::fclose(stream);
+    if (result != 0) failed(name, std::strerror(errno));
+    return result;
 }
 
 void close_all_files() {
-    std::vector<std::FILE*> streams;
+    std::vector<OpenStream> streams;
     streams.swap(open_streams());
-    for (std::FILE* stream : streams) {
-        std::fflush(stream);
-        std::fclose(stream);
+    for (const auto& open : streams) {
+        std::fflush(open.stream);
+        std::fclose(open.stream);
     }
+}
+
+std::string last_file_failure() {
+    return last_failure();
 }
 
 }  // namespace pc

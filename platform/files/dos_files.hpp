@@ -23,6 +23,11 @@
 //                          cut back to its last whole line
 //   fclose(stream)         closes and unregisters; returns std::fclose's result
 //   close_all_files()      flushes and closes every registered stream (shutdown step)
+//   last_file_failure()    why the last open, write or close failed: the name as opened (after
+//                          the mapping) and the system's error, "FREQ.DAT: Permission
+//                          denied"; empty when none has. Each failure is kept for stderr at exit
+//                          as it stands then, by name: an open of that name that works
+//                          withdraws it.
 #pragma once
 
 #include <cstdio>
@@ -37,5 +42,6 @@ std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);
 int fclose(std::FILE* stream);
 void close_all_files();
+std::string last_file_failure();
 
 }  // namespace pc

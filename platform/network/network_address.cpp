@@ -71,6 +71,18 @@ bool split_host_port(std::string_view rest, NetworkAddress& address) {
     return true;
 }
 
+// "tcp://", "telnet://": the scheme of an address that is none of ours, empty when the text is
+// no address at all (a device path).
+std::string_view other_scheme(std::string_view text) {
+    const auto end = text.find("://");
+    if (end == std::string_view::npos || end == 0) return {};
+    if (!std::isalpha(static_cast<unsigned char>(text.front()))) return {};
+    const bool scheme = std::all_of(text.begin(), text.begin() + end, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+    return scheme ? text.substr(0, end + 3) : std::string_view();
+}
+
 }  // namespace
 
 std::optional<NetworkAddress> parse_network_address(std::string_view text) {
@@ -81,6 +93,12 @@ std::optional<NetworkAddress> parse_network_address(std::string_view text) {
         if (!split_host_port(text.substr(scheme.prefix.size()), address)) {
             address.error = "not a network port: HOST:PORT expected, PORT 1 to 65535";
         }
+        return address;
+    }
+    if (const std::string_view scheme = other_scheme(text); !scheme.empty()) {
+        NetworkAddress address;
+        address.error = "unknown scheme " + std::string(scheme) +
+                        ": rfc2217://HOST:PORT (RFC 2217) or socket://HOST:PORT (raw TCP)";
         return address;
     }
     return std::nullopt;

@@ -3,10 +3,12 @@
 // Interface summary:
 //   parse_network_address(text)   rfc2217://HOST:PORT (Telnet with the COM-PORT-OPTION) or
 //                                 socket://HOST:PORT (raw TCP); HOST a name, an IPv4 address
-//                                 or [IPv6]; PORT 1..65535. Anything else is no network
-//                                 address (std::nullopt): a device path.
+//                                 or [IPv6]; PORT 1..65535. Anything else without a scheme
+//                                 ("name://") is no network address (std::nullopt): a device
+//                                 path.
 //   NetworkAddress::error         set when the scheme was one of ours but the rest is not an
-//                                 address; the port then behaves as one that cannot be opened
+//                                 address, or the scheme is another ("tcp://": the error names
+//                                 ours); the port then behaves as one that cannot be opened
 #pragma once
 
 #include <optional>

@@ -25,6 +25,24 @@ constexpr std::size_t read_chunk = 4096;
 // pile up past max_unsent (it sends and never reads) is dropped.
 constexpr std::size_t holding_limit = 4096;
 constexpr std::size_t max_unsent = 65536;
+// The longest text a server's refusal is taken to be ("Port's device already in use").
+constexpr std::size_t max_refusal = 200;
+
+bool printable(std::uint8_t byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\t';
+}
+
+// The server's text on one line, without the line ends and blanks around it.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        const bool blank = c == '\r' || c == '\n' || c == '\t' || c == ' ';
+        if (blank && (line.empty() || line.back() == ' ')) continue;
+        line += blank ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
 
 std::string settings_text(const LineParams& p) {
     return std::to_string(p.bits_per_second) + " " + std::to_string(p.data_bits) + p.parity +
@@ -52,6 +70,10 @@ struct NetworkLink::State {
     TelnetOptions options;
     TelnetBytes unsent;
     bool reply_due = false;  // sent since the last read: the next read is a reply's first
+    // What the server sent since the connection while it may still be a refusal: printable
+    // text and no answer to our COM-PORT-OPTION commands.
+    std::string greeting;
+    bool may_refuse = true;
 
     State(const NetworkAddress& a, std::string l, int c)
         : address(a), label(std::move(l)), com(c), tcp(a.host, a.port) {}
@@ -65,6 +87,10 @@ struct NetworkLink::State {
     void queue(const TelnetBytes& bytes);
     void note_settings();
     void decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into);
+    void heard(std::uint8_t data_byte);
+    std::string settings_note() const;
+    void all_well();
+    std::string refusal() const;
 };
 
 void NetworkLink::State::connected(Nanoseconds at) {
@@ -77,6 +103,8 @@ void NetworkLink::State::connected(Nanoseconds at) {
     decoder = {};
     options = {};
     unsent.clear();
+    greeting.clear();
+    may_refuse = true;
     trace_note(com, "connected to " + tcp.peer());
     if (telnet()) {
         queue(telnet_opening());
@@ -88,16 +116,41 @@ void NetworkLink::State::connected(Nanoseconds at) {
     }
 }
 
-// A dropped connection is a pulled cable: the next use connects again.
+// A dropped connection is a pulled cable: the next use connects again. One the server ends at
+// once with a text of its own was refused, and the text says why.
 void NetworkLink::State::lost(const std::string& reason) {
     if (!open) return;
     open = false;
+    const std::string refused = refusal();
     tcp.close();
     unsent.clear();
-    trace_note(com, "connection lost: " + reason);
+    const std::string told = refused.empty() ? "connection lost: " + reason : refused;
+    trace_note(com, told);
     // Told at exit unless a later connection proves good.
-    report_at_exit(label, "connection lost: " + reason);
+    report_at_exit(label, told);
     if (!proven) failed_at = monotonic_now();
+}
+
+// A data byte the server sent: while it may be a refusal's text, it is kept as one too.
+void NetworkLink::State::heard(std::uint8_t data_byte) {
+    if (!may_refuse) return;
+    if (!printable(data_byte) || greeting.size() == max_refusal) {
+        may_refuse = false;
+        greeting.clear();
+        return;
+    }
+    greeting += static_cast<char>(data_byte);
+}
+
+// The program may read the text long after it came (it sat at the menu): what counts is when
+// the text arrived, as the kernel tells.
+std::string NetworkLink::State::refusal() const {
+    const std::string text = one_line(greeting);
+    if (!may_refuse || text.empty()) return {};
+    const long ago_ms = tcp.since_data_ms();
+    const Nanoseconds arrived = monotonic_now() - Nanoseconds{ago_ms} * 1'000'000;
+    if (ago_ms < 0 || arrived - connected_at >= proven_after) return {};
+    return "the server says: " + text;
 }
 
 void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
@@ -129,14 +182,31 @@ void NetworkLink::State::flush() {
 }
 
 void NetworkLink::State::note_settings() {
-    if (telnet() || !params || !open || params_noted == params) return;
+    if (telnet() || !params || !open) return;
+    if (params_noted != params) trace_note(com, settings_note());
     params_noted = params;
-    trace_note(com, "socket:// carries no line settings: set " + settings_text(*params) +
-                        " on the server");
+    all_well();
+}
+
+// What cannot travel on a raw socket: the rate and format the program set.
+std::string NetworkLink::State::settings_note() const {
+    if (telnet() || !params) return {};
+    return "raw TCP carries no line settings: set " + settings_text(*params) + " on the server";
+}
+
+// Nothing wrong with the connection: the exit tells only what raw TCP cannot carry.
+void NetworkLink::State::all_well() {
+    const std::string note = settings_note();
+    if (note.empty()) {
+        clear_exit_report(label);
+    } else {
+        report_at_exit(label, note);
+    }
 }
 
 void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into) {
     if (!telnet()) {
+        for (std::size_t i = 0; i < count; ++i) heard(bytes[i]);
         into.arrive(bytes, bytes + count);
         return;
     }
@@ -144,12 +214,17 @@ void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count, Re
     for (std::size_t i = 0; i < count; ++i) {
         switch (decoder.take(bytes[i])) {
             case TelnetDecoder::Kind::data:
+                heard(decoder.data());
                 into.arrive(decoder.data());
                 break;
             case TelnetDecoder::Kind::negotiation:
                 options.answer(decoder.verb(), decoder.option(), answers);
                 break;
             case TelnetDecoder::Kind::subnegotiation:  // the server's answers and notifications
+                // A server that answers our commands serves the port: what it sends is data.
+                may_refuse = false;
+                greeting.clear();
+                break;
             case TelnetDecoder::Kind::nothing:
                 break;
         }
@@ -167,7 +242,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
     if (s.open) {
         if (!s.proven && at - s.connected_at >= proven_after) {
             s.proven = true;
-            clear_exit_report(s.label);  // the exit tells what is wrong then: nothing
+            s.all_well();  // the exit tells what is wrong then
         }
         return true;
     }

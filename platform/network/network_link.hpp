@@ -11,7 +11,10 @@
 //                              reason, and that of a lost connection, is kept for stderr at
 //                              exit as it stands then (none once a connection has lasted a
 //                              second); one the server ends within that second is tried
-//                              again after retry_interval too
+//                              again after retry_interval too. A server that ends it within
+//                              that second having sent only printable text, and no answer to
+//                              our COM-PORT-OPTION commands, refused: "the server says: Port's
+//                              device already in use" is the reason
 //   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
 //                              subnegotiation taken out; negotiations are answered at once
 //   holding(), send(byte)      the transmit holding register: full while much waits unsent;
@@ -25,10 +28,11 @@
 //
 // At every connection an rfc2217 link sends its negotiation (BINARY, SUPPRESS-GO-AHEAD,
 // COM-PORT-OPTION), the line settings, the modem lines and PURGE-DATA of the server's input;
-// it never waits for the server's answers. A socket link sends only data: the trace says that
-// the rate must be set on the server. The wire trace gets a line for each connection made or
-// lost. A server that sends without reading what we send (the unsent bytes pile up past
-// max_unsent) is dropped as a lost connection.
+// it never waits for the server's answers. A socket link sends only data: the trace says, and
+// while nothing else is wrong the reason at exit, that the rate and format the program set must
+// be set on the server. The wire trace gets a line for each connection made, lost or refused. A
+// server that sends without reading what we send (the unsent bytes pile up past max_unsent) is
+// dropped as a lost connection.
 #pragma once
 
 #include <cstdint>

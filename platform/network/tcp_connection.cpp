@@ -243,6 +243,15 @@ void TcpConnection::close() {
     s.stage = Stage::failed;
 }
 
+long TcpConnection::since_data_ms() const {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (state_->fd < 0 || ::getsockopt(state_->fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+        return -1;
+    }
+    return static_cast<long>(info.tcpi_last_data_recv);
+}
+
 const std::string& TcpConnection::failure() const {
     return state_->failure;
 }

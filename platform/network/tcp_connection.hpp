@@ -11,6 +11,8 @@
 //   read(into, size, ack_now), write(bytes, size)   recv and send on the open socket, as those
 //                               calls answer (a short count, -1 with errno, 0: closed by the
 //                               server); ack_now: what was read is acknowledged at once
+//   since_data_ms()             how long ago the last data came in (the kernel's count, which
+//                               a late read does not change); -1 when not known
 //   close()                     after a drop or an error; the next advance starts again
 //   peer()                      the address connected to, as text ("127.0.0.1 port 2001")
 //
@@ -44,6 +46,7 @@ class TcpConnection {
     int fd() const;
     long read(std::uint8_t* into, std::size_t size, bool ack_now);
     long write(const std::uint8_t* bytes, std::size_t size);
+    long since_data_ms() const;
     void close();
     const std::string& failure() const;
     const std::string& peer() const;

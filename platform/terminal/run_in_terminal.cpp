@@ -30,11 +30,25 @@ void restore_terminal() {
     set_frontend(nullptr);
     if (front) {
         front->tone_off();
+        front->reason_done();
         front->progress_done();  // the title as it was
     }
     endwin();
     delscreen(terminal);
     terminal = nullptr;
+}
+
+// A stop (Ctrl-Z): the terminal as before the program while the shell has it, then the
+// program's screen again, drawn anew.
+void give_terminal() {
+    if (terminal == nullptr || !front) return;
+    front->suspend();
+    endwin();
+}
+
+void take_terminal() {
+    if (terminal == nullptr || !front) return;
+    front->resume();
 }
 
 const char* program_name() {
@@ -89,6 +103,7 @@ int run_in_terminal(std::int16_t (*program)()) {
     front.emplace();
     set_frontend(&*front);
     at_shutdown(restore_terminal);
+    at_stop(give_terminal, take_terminal);
     int status = 0;
     try {
         status = program();

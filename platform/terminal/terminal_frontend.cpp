@@ -78,6 +78,17 @@ void TerminalFrontend::progress(std::string_view what, std::uint32_t done) {
     title_.show(what, done, coarse_ms());
 }
 
+void TerminalFrontend::suspend() {
+    tone_.off();
+    title_.suspend();
+}
+
+void TerminalFrontend::resume() {
+    title_.resume();
+    painter_.resized();  // what the shell wrote meanwhile is drawn over
+    show();
+}
+
 int TerminalFrontend::key_descriptor() const {
     return STDIN_FILENO;
 }
@@ -175,6 +186,7 @@ void TerminalFrontend::keys_ready() {
 namespace {
 
 constexpr int ctrl_c = 3;
+constexpr int ctrl_z = 26;
 constexpr int first_high_byte = 0x80;
 
 // The rest of a control sequence that curses did not know (ESC [ ... final byte, ESC O x):
@@ -201,6 +213,12 @@ void TerminalFrontend::queue(int curses_key) {
         // The terminal is raw, so Ctrl-C arrives as a key; it ends the program as it ends any
         // terminal program, in the same orderly way as SIGINT (files closed, screen restored).
         mark_signal_pending(SIGINT);
+        safe_point();
+        return;
+    }
+    if (curses_key == ctrl_z) {
+        // Likewise Ctrl-Z stops it as it stops any full-screen program (SIGTSTP).
+        mark_signal_pending(SIGTSTP);
         safe_point();
         return;
     }

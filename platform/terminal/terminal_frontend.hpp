@@ -11,7 +11,9 @@
 //                    as one), and shows the screen when it changed
 //   key_descriptor() stdin; keys_ready() reads what is there into the queue; a character
 //                    beyond ASCII becomes its PC code, or nothing (typed_characters.hpp)
-//   progress(), progress_done()   the terminal's title (title_bar.hpp)
+//   progress(), progress_done(), reason(), reason_done()   the terminal's title (title_bar.hpp)
+//   suspend(), resume()   the terminal given back as it was before the program (Ctrl-Z), and
+//                    taken again with the screen drawn anew
 // Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
 // that hangs up ends the run as SIGHUP would.
 #pragma once
@@ -46,6 +48,10 @@ class TerminalFrontend final : public Frontend {
     void keys_watched() override { keys_watched_ = true; }
     void progress(std::string_view what, std::uint32_t done) override;
     void progress_done() override { title_.done(); }
+    void reason(std::string_view text) override { title_.tell(text); }
+    void reason_done() override { title_.told(); }
+    void suspend();
+    void resume();
 
   private:
     void show();

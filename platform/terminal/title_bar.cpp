@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_text.hpp"
 #include "platform/terminal/curses.hpp"
 
 // Last: terminfo's header defines macros (lines, columns) that other headers' names would meet.
@@ -35,6 +36,40 @@ bool capability(const char* value) {
 constexpr std::string_view push_title = "\x1b[22;2t";
 constexpr std::string_view pop_title = "\x1b[23;2t";
 
+// The length of the UTF-8 character at the start of `text` when it is a whole one that a
+// title may hold (no C1 control), else 0.
+std::size_t utf8_character(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                               : lead >= 0xE0                ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 0;
+    if (length == 0 || length > 4 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    }
+    if (lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;  // C1 controls
+    return length;
+}
+
+// A reason may carry what a person typed (a file name): nothing of it may end or extend the
+// title's escape sequence.
+std::string title_safe(std::string_view text) {
+    std::string safe;
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.front());
+        if (c >= 0x20 && c < 0x7F) {
+            safe += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        const std::size_t length = c >= 0x80 ? utf8_character(text) : 0;
+        safe += length > 0 ? text.substr(0, length) : "?";
+        text.remove_prefix(length > 0 ? length : 1);
+    }
+    return safe;
+}
+
 }  // namespace
 
 TitleBar TitleBar::from(std::string_view program, std::string_view term, const char* halvern_title,
@@ -62,19 +97,33 @@ TitleBar::TitleBar(std::string_view program, Sends sends) {
     *this = from(program, term != nullptr ? term : "", std::getenv("HALVERN_TITLE"),
                  std::getenv("TMUX") != nullptr, tigetstr(const_cast<char*>("tsl")),
                  tigetstr(const_cast<char*>("fsl")), std::move(sends));
+    utf8_ = locale_is_utf8();
 }
 
 void TitleBar::set(std::string_view text) {
+    shown_ = text;
     sends_(before_ + std::string(text) + after_);
+}
+
+void TitleBar::take() {
+    if (stack_) sends_(push_title);
+}
+
+void TitleBar::give_back() {
+    if (stack_) {
+        sends_(pop_title);
+    } else {
+        sends_(before_ + program_ + after_);
+    }
 }
 
 void TitleBar::show(std::string_view what, std::uint32_t done, std::int64_t now_ms) {
     if (!enabled_) return;
     if (!active_) {
+        if (!telling_) take();
         active_ = true;
         started_ms_ = now_ms;
         done_at_start_ = done;
-        if (stack_) sends_(push_title);
     } else if (now_ms - shown_ms_ < interval_ms) {
         return;
     }
@@ -89,17 +138,42 @@ void TitleBar::show(std::string_view what, std::uint32_t done, std::int64_t now_
         std::snprintf(line, sizeof line, "%s: %.*s, %.*f/s", program_.c_str(),
                       static_cast<int>(what.size()), what.data(), rate < 10 ? 1 : 0, rate);
     }
-    set(line);
+    progress_ = line;
+    if (!telling_) set(line);
 }
 
 void TitleBar::done() {
     if (!active_) return;
     active_ = false;
-    if (stack_) {
-        sends_(pop_title);
+    if (!telling_) give_back();
+}
+
+void TitleBar::tell(std::string_view reason) {
+    if (!enabled_) return;
+    if (!held()) take();
+    telling_ = true;
+    set(program_ + ": " + text_for_locale(title_safe(reason), utf8_));
+}
+
+void TitleBar::told() {
+    if (!telling_) return;
+    telling_ = false;
+    if (active_) {
+        set(progress_);
     } else {
-        set(program_);
+        give_back();
     }
+}
+
+// The shell's title while the program is stopped, and the program's own again after.
+void TitleBar::suspend() {
+    if (held()) give_back();
+}
+
+void TitleBar::resume() {
+    if (!held()) return;
+    take();
+    set(shown_);
 }
 
 }  // namespace pc

@@ -125,6 +125,13 @@ void attach_line(int com, LineBackend* backend) {
     port.device.reset();
 }
 
+int com_of_base(std::uint16_t base) {
+    for (std::size_t i = 0; i < com_bases.size(); ++i) {
+        if (com_bases[i] == base) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 void reset_uarts() {
     for (ComPort& port : ports()) {
         connect(port, 0, nullptr);

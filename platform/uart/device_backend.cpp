@@ -271,4 +271,8 @@ std::string com_device_path(int com) {
     return "/dev/ttyS" + std::to_string(com - 1);
 }
 
+std::string com_port_label(int com) {
+    return "COM" + std::to_string(com) + " (" + com_device_path(com) + ")";
+}
+
 }  // namespace pc

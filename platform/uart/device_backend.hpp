@@ -66,6 +66,7 @@ class DeviceBackend final : public LineBackend {
     std::uint8_t line_status() override;
     std::uint8_t receive() override;
     void transmit(std::uint8_t byte) override;
+    bool line_up() const override { return is_open(); }
     std::uint64_t bytes_taken() const override;
     void expect_status_reads(std::uint32_t reads) override;
     void expect_received_bytes(std::uint32_t bytes) override;
@@ -78,5 +79,7 @@ class DeviceBackend final : public LineBackend {
 
 // The device path of COMn: $HALVERN_COMn, else /dev/ttyS(n-1).
 std::string com_device_path(int com);
+// COMn as its reasons name it: "COM1 (/dev/ttyUSB0)", "COM1 (rfc2217://shack:2001)".
+std::string com_port_label(int com);
 
 }  // namespace pc

@@ -43,6 +43,9 @@ class LineBackend {
     virtual std::uint8_t receive() = 0;
     // The transmit holding register.
     virtual void transmit(std::uint8_t byte) = 0;
+    // Whether a byte transmitted now goes anywhere: false while the device is not open or no
+    // connection is up, when the byte is lost (the wire trace marks it).
+    virtual bool line_up() const { return true; }
     // Bytes receive() has taken from the line so far; a read that repeats the last byte
     // leaves the count alone (the wire trace tells the two apart by it).
     virtual std::uint64_t bytes_taken() const = 0;

@@ -22,6 +22,7 @@
 //                                          lasts, its end, a signal)
 //   reset_uarts()                          every UART back to its power-on state, every test
 //                                          backend detached
+//   com_of_base(base)                      1..4 for the base address of COM1..COM4, else 0
 //
 // Registers kept: receive buffer / transmit holding (+0), divisor latch low/high (+0/+1 while
 // LCR bit 7 is set), interrupt enable (+1), line control (+3), modem control (+4, DTR bit 0,
@@ -57,5 +58,6 @@ void expect_received_bytes(std::uint16_t port, std::uint32_t bytes);
 void attach_line(int com, LineBackend* backend);
 void let_go_of_ports();
 void reset_uarts();
+int com_of_base(std::uint16_t base);
 
 }  // namespace pc

@@ -60,10 +60,12 @@ class TracedLine final : public LineBackend {
         if (line_.bytes_taken() != before) traced(Direction::received, value);
         return value;
     }
+    // After the line has had it: a device opened by this byte, or a connection made, sent it.
     void transmit(std::uint8_t byte) override {
-        traced(Direction::sent, byte);
         line_.transmit(byte);
+        traced(Direction::sent, byte, line_.line_up());
     }
+    bool line_up() const override { return line_.line_up(); }
     std::uint64_t bytes_taken() const override { return line_.bytes_taken(); }
     void expect_status_reads(std::uint32_t reads) override { line_.expect_status_reads(reads); }
     void expect_received_bytes(std::uint32_t bytes) override { line_.expect_received_bytes(bytes); }
@@ -71,8 +73,8 @@ class TracedLine final : public LineBackend {
   private:
     // A program that stops polling (its reply is in, it waits for a key) still sees the burst
     // written once its pause is over: the waits run the look that the status reads would.
-    void traced(Direction direction, std::uint8_t value) {
-        trace_->byte(com_, direction, value);
+    void traced(Direction direction, std::uint8_t value, bool sent = true) {
+        trace_->byte(com_, direction, value, sent);
         run_when_due(look_at_trace, monotonic_now() + trace_->gap(com_) + due_margin);
     }
 
@@ -159,14 +161,16 @@ std::int64_t WireTrace::gap(int com) const {
     return std::max(burst_gap, 2 * 10 * nanos_per_second / bps);
 }
 
-void WireTrace::byte(int com, Direction direction, std::uint8_t value) {
+void WireTrace::byte(int com, Direction direction, std::uint8_t value, bool sent) {
     const std::int64_t at = clock_();
     const bool goes_on = !bytes_.empty() && com == com_ && direction == direction_ &&
-                         at - last_at_ <= gap(com) && bytes_.size() < max_line_bytes;
+                         sent == sent_ && at - last_at_ <= gap(com) &&
+                         bytes_.size() < max_line_bytes;
     if (!goes_on) {
         end_line();
         com_ = com;
         direction_ = direction;
+        sent_ = sent;
         first_at_ = at;
     }
     last_at_ = at;
@@ -187,7 +191,7 @@ void WireTrace::end_line() {
     }
     text += "  |";
     for (const char c : bytes_) text += c >= 0x20 && c < 0x7F ? c : '.';
-    text += "|\n";
+    text += sent_ ? "|\n" : "|  not sent\n";
     bytes_.clear();
     write(text);
 }

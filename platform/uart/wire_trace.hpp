@@ -30,10 +30,12 @@
 // '>' the PC sent, '<' the PC read from the receive buffer register (what the program got;
 // bytes the chip dropped while the program was not reading are not shown), '=' the speed and
 // format the program set, '#' a note from the line itself (a device taken or let go, a
-// connection made, ended or lost):
+// connection made, ended or lost). Bytes the program wrote while the device was not open or
+// no connection was up went nowhere; their line says so:
 //
 //        0.002 COM1 # took /dev/ttyUSB0
 //        0.002 COM1 # connected to 127.0.0.1 port 2001
+//        0.510 COM1 > FE FE 9E E0 7F 09 FD  |.......|  not sent
 #pragma once
 
 #include <array>
@@ -64,7 +66,7 @@ class WireTrace {
     void heading(const std::string& text);  // a "# " line
     void settings(int com, const LineParams& params);
     void note(int com, const std::string& text);
-    void byte(int com, Direction direction, std::uint8_t value);
+    void byte(int com, Direction direction, std::uint8_t value, bool sent = true);
     // The line is polled: a burst whose pause has passed is written now, not at the next byte.
     void idle();
     void end_line();
@@ -82,6 +84,7 @@ class WireTrace {
     // The open line.
     int com_ = 0;
     Direction direction_ = Direction::sent;
+    bool sent_ = true;  // its bytes went out (else the line says "not sent")
     std::int64_t first_at_ = 0;
     std::int64_t last_at_ = 0;
     std::string bytes_;

@@ -12,6 +12,10 @@
 #                      on_failure function, when it has one, adds what else it wants shown
 #   wait_for TEXT [SECONDS], expect_text TEXT [SECONDS]   the pane showing a text (default 5 s)
 #   status_row         the pane's last row
+#   title, expect_title PATTERN [SECONDS]   the pane's title (#{pane_title}); waiting for it to
+#                      match the extended regular expression (default 5 s)
+#   expect_reason TEXT the title "$tool: TEXT" while a failure dialog shows, and TEXT the line
+#                      on stderr at exit; call it before leave_tool, check_reason after
 #   serve ARGS...      halvern-sim ARGS, paced like a cable, on $work/line (replacing the one before)
 #   serve_network ACCEPTER [PORT]   a ser2net of its own in front of $work/line, its accepter
 #                      "telnet(rfc2217),tcp" or "tcp" on 127.0.0.1 (a free port, or PORT again):
@@ -96,6 +100,30 @@ wait_for() {
 }
 expect_text() { wait_for "$1" "${2:-$wait_seconds}" || fail "the pane never showed '$1'"; }
 status_row() { pane | sed -n 25p; }
+title() { t display -p '#{pane_title}'; }
+expect_title() {
+  local seen
+  for _ in $(seq $(( ${2:-5} * 40 ))); do
+    seen=$(title)
+    [[ $seen =~ $1 ]] && return 0
+    sleep 0.025
+  done
+  fail "the title never matched '$1' (it is '$seen')"
+}
+expect_reason() {
+  local seen
+  reason=$1
+  for _ in $(seq 200); do
+    seen=$(title)
+    [ "$seen" = "$tool: $1" ] && return 0
+    sleep 0.025
+  done
+  fail "the title is '$seen', not '$tool: $1'"
+}
+check_reason() {
+  grep -qxF -- "$reason" "$work/$tool.err" ||
+    fail "stderr does not say '$reason': $(cat "$work/$tool.err")"
+}
 
 # A new server for each pane: a server still going down would take the next session with it.
 new_pane() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The manual pages: every page formats without a single groff warning, each program has one
-# with the sections a person looks for, the wire-trace examples are in the trace's own layout,
+# with the sections a person looks for and the texts it may meet (the title while an error
+# shows, a server's refusal, Ctrl-Z, KESTRINE's echo without an answer), the wire-trace
+# examples are in the trace's own layout,
 # and the pages of halvern-sim and halvern-export name exactly the options their --help lists.
 # Usage: manual_pages.sh BIN_DIR
 set -uo pipefail
@@ -41,7 +43,8 @@ for tool in "${tools[@]}"; do
   for section in KEYS SETTINGS ENVIRONMENT DIAGNOSTICS "WIRE TRACE"; do
     grep -qx "\\.SH \"*$section\"*" "$page" || fail "$tool.1 has no $section section"
   done
-  for text in HALVERN_COM1 HALVERN_TRACE "COMMUNICATION ERROR" dialout; do
+  for text in HALVERN_COM1 HALVERN_TRACE HALVERN_TITLE "COMMUNICATION ERROR" dialout \
+    "no answer on COM1" "the server says" "Ctrl\\-Z" "not sent"; do
     grep -qF "$text" "$page" || fail "$tool.1 never mentions $text"
   done
   examples=$(sed -n '/^\.SH WIRE TRACE/,/^\.SH /p' "$page" | sed -n '/^\.EX/,/^\.EE/p' |
@@ -81,6 +84,13 @@ for program in halvern-sim halvern-export; do
   else
     fail "$bin/$program is not built"
   fi
+done
+
+# KESTRINE's board echoes every byte: an echo with no answer after it has its own cause.
+kestrine_trace=$(sed -n '/^\.SH WIRE TRACE/,/^\.SH /p' "$man_dir/KESTRINE.1" | tr '\n' ' ')
+for text in "Every byte echoed and no OK frame" "the data rate or the CI\\-V address of the board differs"; do
+  grep -qF -- "$text" <<<"$kestrine_trace" ||
+    fail "KESTRINE.1's wire trace does not tell what an echo without an OK frame means"
 done
 
 if ((failures)); then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A network port as a cable: the serial server stopped in the middle of TRACEL20's download is a
 # pulled cable (COMMUNICATION ERROR, whole records only) and, started again, the next download
-# of the same run completes; a server port another client holds, a port nobody listens on and a
-# host name nobody knows give COMMUNICATION ERROR and their reason on stderr at exit, and never
-# freeze the screen.
+# of the same run completes; a server port another client holds (ser2net says so in a text of
+# its own), a port nobody listens on, a host name nobody knows and a scheme that is none of ours
+# give COMMUNICATION ERROR, their reason in the terminal's title while it shows and on stderr at
+# exit, and never freeze the screen; the requests they never carried are traced as not sent.
 # Usage: network_faults.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux ser2net ss
@@ -47,6 +48,18 @@ cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$wor
 leave_tool 5
 
 # --- the port in use by another client: ser2net says so in its own text and closes ---
+refused_by_server() { # what the server says
+  rm -f "$work/FREQ.DAT"
+  start_tool TRACEL20
+  t send-keys 3 y
+  expect_text "COMMUNICATION ERROR" 10
+  expect_reason "COM1 ($com1): the server says: $1"
+  [ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists although the server is taken"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+  leave_tool 5
+  check_reason
+}
 case="server port in use"
 # ser2net is done with the last tool's connection first: else it turns this one away instead.
 for _ in $(seq 100); do
@@ -54,17 +67,27 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 exec 3<>"/dev/tcp/127.0.0.1/$server_port"
-rm -f "$work/FREQ.DAT"
-start_tool TRACEL20
-t send-keys 3 y
-expect_text "COMMUNICATION ERROR" 10
-[ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists although the server is taken"
-t send-keys Space
-expect_text "MAIN MENU:"
-leave_tool 5
+refused_by_server "Port already in use"
 exec 3<&-
-grep -qE "^COM1 \($com1\): connection lost: " "$work/TRACEL20.err" ||
-  fail "stderr does not tell the lost connection: $(cat "$work/TRACEL20.err")"
+
+# A second accepter on the same device, reached while the first holds it: the device is taken.
+case="server device in use"
+stop_network
+serve_network "telnet(rfc2217),tcp"
+stop_network
+other=$((server_port + 1))
+cat >>"$work/ser2net.yaml" <<EOF
+connection: &other
+  accepter: tcp,127.0.0.1,$other
+  connector: serialdev,$(readlink -f "$work/line"),9600n81,local
+EOF
+ser2net -n -d -c "$work/ser2net.yaml" >>"$work/ser2net.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do ss -Hltn "sport = :$other" | grep -q . && break; sleep 0.05; done
+exec 3<>"/dev/tcp/127.0.0.1/$server_port"
+com1="socket://127.0.0.1:$other"
+refused_by_server "Port's device already in use"
+exec 3<&-
 
 stop_network
 
@@ -76,21 +99,30 @@ free_port() {
     ss -Hltn "sport = :$port" | grep -q . || { echo "$port"; return; }
   done
 }
-for url in "rfc2217://127.0.0.1:$(free_port)" "socket://nosuch.invalid:2001"; do
+for url in "rfc2217://127.0.0.1:$(free_port)" "socket://nosuch.invalid:2001" "tcp://shack:2001"; do
   case=$url
-  rm -f "$work/FREQ.DAT"
+  rm -f "$work/FREQ.DAT" "$work/trace"
   com1=$url
+  tool_env="HALVERN_TRACE='$work/trace'"
   start_tool TRACEL20
   t send-keys 3 y
   expect_text "COMMUNICATION ERROR" 10
+  case $url in
+    *nosuch*) why="Name or service not known" ;;
+    tcp:*) why="unknown scheme tcp://: rfc2217://HOST:PORT (RFC 2217) or socket://HOST:PORT (raw TCP)" ;;
+    *) why="Connection refused" ;;
+  esac
+  expect_reason "COM1 ($url): $why"
   [ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists without an instrument"
   t send-keys Space
   expect_text "MAIN MENU:"
   leave_tool 5
-  reason="Connection refused"
-  [ "${url#*nosuch}" != "$url" ] && reason="Name or service not known"
-  grep -qxF "COM1 ($url): $reason" "$work/TRACEL20.err" ||
-    fail "stderr does not say 'COM1 ($url): $reason': $(cat "$work/TRACEL20.err")"
+  check_reason
+  # No connection was ever up: the requests went nowhere, and the trace says so.
+  grep -qxE ' +[0-9.]+ COM1 > FE FE 9E E0 7F 09 FD  \|\.{7}\|  not sent' "$work/trace" ||
+    fail "the trace does not mark the requests as not sent: $(tail -3 "$work/trace")"
+  grep -qE 'FD  \|\.{7}\|$' "$work/trace" && fail "a request is traced as sent"
 done
+tool_env=
 
 echo "network_faults: all cases passed"

@@ -135,7 +135,7 @@ start_tool TRACEL20 "Tracelle(tm)"
 download 3
 expect_file "$work/expected.dat" "$work/FREQ.DAT"
 leave_tool 5
-grep -qF "COM1 # socket:// carries no line settings: set 9600 8N1 on the server" "$work/trace" ||
+grep -qF "COM1 # raw TCP carries no line settings: set 9600 8N1 on the server" "$work/trace" ||
   fail "the trace does not say that the rate cannot travel"
 tool_env=
 

@@ -3,13 +3,14 @@
 # screen stays as it is: TRACEL20's download and logging, RIVDL_20's and MARDOCK's downloads.
 # At most a few updates a second; afterwards the title before (tmux keeps a title stack), or
 # the program's name where the terminal has no stack; none at all with HALVERN_TITLE=0 or on a
-# terminal without a title.
+# terminal without a title. While COMMUNICATION ERROR or FILE ERROR shows, the title tells why
+# in the words of the exit's report (which the exit then gives too): a port that cannot be
+# opened, an instrument that does not answer, a file that cannot be opened or written; the
+# title before comes back with the dialog, from logging's progress as from nothing.
 # Usage: terminal_title.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
 built TRACEL20 RIVDL_20 MARDOCK halvern-sim
-
-title() { t display -p '#{pane_title}'; }
 
 # The tool in a fresh pane whose title is "before"; ENV... is given to the tool.
 start_titled() { # tool env...
@@ -19,16 +20,6 @@ start_titled() { # tool env...
   t select-pane -T before
   past_title
   find_tool_pid
-}
-
-expect_title() { # pattern seconds
-  local seen
-  for _ in $(seq $(( ${2:-5} * 40 ))); do
-    seen=$(title)
-    [[ $seen =~ $1 ]] && return 0
-    sleep 0.025
-  done
-  fail "the title never matched '$1' (it is '$seen')"
 }
 
 # Every distinct title over two seconds, sampled every 20 ms: all progress, never more than
@@ -141,5 +132,59 @@ for setting in "HALVERN_TITLE=0" "-u TMUX TERM=vt100"; do
   expect_text "MAIN MENU:"
   t kill-server
 done
+
+# --- The reason while a failure dialog shows. ---
+# A dialog in TRACEL20 after KEYS; the title tells REASON, the title before comes back with the
+# key, and the exit gives the same reason (none when the port itself is fine).
+reason_case() { # keys reason
+  start_titled TRACEL20
+  t send-keys "$1"
+  expect_text "ERROR" 10
+  expect_reason "$2"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+  expect_title '^before$' 2
+  leave_tool 5
+  if [[ $2 == "no answer on "* ]]; then
+    [ -s "$work/$tool.err" ] && fail "the exit reported: $(cat "$work/$tool.err")"
+  else
+    check_reason
+  fi
+}
+mkdir -p "$work/locked"
+chmod 500 "$work/locked"
+case="no answer"
+serve tracelle --silent-after=1
+reason_case "3y" "no answer on COM1 ($work/line)"
+if [ "$(id -u)" != 0 ]; then  # root opens it anyway
+  case="permission denied"
+  serve tracelle --memories=3
+  reason_case "2$work/locked/FREQ.DAT"$'\r'"3y" "$work/locked/FREQ.DAT: Permission denied"
+fi
+case="full disk"
+serve tracelle --memories=30
+reason_case "2/DEV/FULL"$'\r'"3y" "/dev/full: No space left on device"
+# Logging into /dev/full: FILE ERROR's reason over the progress, which then ends.
+case="full disk while logging"
+start_titled TRACEL20
+t send-keys "2/DEV/FULL" Enter 4
+expect_text "FILE ERROR" 10
+expect_reason "/dev/full: No space left on device"
+t send-keys Space
+expect_title '^before$' 2
+leave_tool 5
+case="port that cannot be opened"
+saved_line=$work/line
+mv "$work/line" "$work/gone"
+reason_case "3y" "COM1 ($saved_line): No such file or directory"
+mv "$work/gone" "$work/line"
+case="turned off"
+start_titled TRACEL20 HALVERN_TITLE=0
+t send-keys 2/DEV/FULL Enter 3y
+expect_text "FILE ERROR" 10
+sleep 0.5
+[ "$(title)" = before ] || fail "the title became '$(title)'"
+t send-keys Space
+leave_tool 5
 
 echo "terminal_title: all cases passed"

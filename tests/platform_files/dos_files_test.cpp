@@ -123,6 +123,42 @@ TEST_F(FilesTest, ANameDosCouldNotOpenGivesNoStreamAndMakesNoFile) {
     EXPECT_EQ(made.size(), 9u) << "the fixture's files and folders only";
 }
 
+// FILE ERROR's reason: the name as it was opened, after the mapping, and the system's error;
+// kept for the exit by name until an open of that name works. A name DOS refuses is told
+// without its control characters.
+TEST_F(FilesTest, AFailureIsToldByTheNameAsOpenedUntilThatNameOpens) {
+    pc::take_exit_reports();
+    fs::permissions("MiXeD", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool enforced = ::geteuid() != 0;  // root writes anyway
+    struct Case {
+        const char* typed;
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"NODIR\\FREQ.DAT", "NODIR/FREQ.DAT: No such file or directory"},
+        {"SUB", "Sub: Is a directory"},
+        {"ESC\x1b.DAT",
+         "ESC?.DAT: not a DOS file name (no control characters, nor \" * + , : ; "
+         "< = > ? [ ] |)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::fopen(c.typed, "at"), nullptr) << c.typed;
+        EXPECT_EQ(pc::last_file_failure(), c.told);
+    }
+    if (enforced) {
+        EXPECT_EQ(pc::fopen("MIXED\\NEW.DAT", "at"), nullptr);
+        EXPECT_EQ(pc::last_file_failure(), "MiXeD/NEW.DAT: Permission denied");
+    }
+    fs::permissions("MiXeD", fs::perms::owner_all);
+    std::FILE* f = pc::fopen("MIXED\\NEW.DAT", "at");  // works now: its reason is withdrawn
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(pc::last_file_failure(), "");
+    pc::fclose(f);
+    std::vector<std::string> kept;
+    for (const Case& c : cases) kept.push_back(c.told);
+    EXPECT_EQ(pc::take_exit_reports(), kept);
+}
+
 TEST_F(FilesTest, EveryNameDosTakesStillOpens) {
     const std::string absolute = (dir_->path() / "SUB\\INNER\\ABS.DAT").string();
     for (const std::string& name :

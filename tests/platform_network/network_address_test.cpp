@@ -36,7 +36,9 @@ TEST(NetworkAddress, HostAndPortOfEachFormAndTheValuesThatAreNone) {
         {"rfc2217://shack:2001/x", true, NetworkProtocol::rfc2217, "", "", false},
         {"/dev/ttyUSB0", false, NetworkProtocol::raw, "", "", false},
         {"rfc2217:/shack:2001", false, NetworkProtocol::raw, "", "", false},
-        {"telnet://shack:23", false, NetworkProtocol::raw, "", "", false},
+        {"telnet://shack:23", true, NetworkProtocol::raw, "", "", false},
+        {"tcp://shack:2001", true, NetworkProtocol::raw, "", "", false},
+        {"/dev/serial/by-id/usb-FTDI_x://", false, NetworkProtocol::raw, "", "", false},
     };
     for (const Case& c : cases) {
         const auto address = pc::parse_network_address(c.text);
@@ -48,6 +50,15 @@ TEST(NetworkAddress, HostAndPortOfEachFormAndTheValuesThatAreNone) {
         EXPECT_EQ(address->host, c.host) << c.text;
         EXPECT_EQ(address->port, c.port) << c.text;
     }
+}
+
+// Another scheme is a mistake in the address, not a device: the reason names ours.
+TEST(NetworkAddress, AnotherSchemeIsToldWhichTwoThereAre) {
+    const auto address = pc::parse_network_address("tcp://shack:2001");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->error,
+              "unknown scheme tcp://: rfc2217://HOST:PORT (RFC 2217) or socket://HOST:PORT (raw "
+              "TCP)");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(NetworkLine, ARawSocketsRateIsForTheServerAndTheTraceSaysSo) {
     ASSERT_TRUE(server.accept());
     EXPECT_EQ(server.read_all(50), (Bytes{0x0D, 0xFF})) << "the bytes and nothing else";
     const std::string trace = port.trace_text();
-    EXPECT_NE(trace.find("COM1 # socket:// carries no line settings: set 19200 8N1 on the server"),
+    EXPECT_NE(trace.find("COM1 # raw TCP carries no line settings: set 19200 8N1 on the server"),
               std::string::npos)
         << trace;
 }

@@ -147,6 +147,8 @@ TEST(NetworkLink, APortNobodyListensOnOrAnUnknownNameIsAReasonAtExit) {
         {"socket://[::1]:" + port, "Connection refused"},
         {"rfc2217://nosuch.invalid:2001", "Name or service not known"},
         {"rfc2217://shack", "not a network port: HOST:PORT expected, PORT 1 to 65535"},
+        {"tcp://shack:2001",
+         "unknown scheme tcp://: rfc2217://HOST:PORT (RFC 2217) or socket://HOST:PORT (raw TCP)"},
     };
     for (const Case& c : cases) {
         pc::take_exit_reports();
@@ -160,6 +162,73 @@ TEST(NetworkLink, APortNobodyListensOnOrAnUnknownNameIsAReasonAtExit) {
         }
         EXPECT_EQ(reports, std::vector<std::string>{"COM1 (" + c.url + "): " + c.reason});
     }
+}
+
+// ser2net turns a client away with a text of its own and closes at once: that text is the
+// reason. A server that answered our COM-PORT-OPTION commands, or sent bytes that are no text,
+// served the port, and its closing is a lost connection.
+TEST(NetworkLink, AServersRefusalTextIsTheReason) {
+    using namespace pc::telnet;
+    const Bytes ser2net_opening = {IAC, WILL, SUPPRESS_GO_AHEAD,
+                                   IAC, DO,   SUPPRESS_GO_AHEAD,
+                                   IAC, WILL, 1,
+                                   IAC, DONT, 1,
+                                   IAC, DO,   BINARY,
+                                   IAC, WILL, BINARY,
+                                   IAC, DO,   COM_PORT_OPTION};
+    const auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+    const auto joined = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Bytes baud_answer = {IAC, SB, COM_PORT_OPTION, 101, 0, 0, 0x25, 0x80, IAC, SE};
+    struct Case {
+        const char* scheme;
+        Bytes sent;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"rfc2217", joined(ser2net_opening, text("Port already in use\r\n")),
+         "the server says: Port already in use"},
+        {"socket", text("Port's device\r\n already in use\r\n"),
+         "the server says: Port's device already in use"},
+        {"rfc2217", joined(baud_answer, text("bye\r\n")), "connection lost: closed by the server"},
+        {"socket", {0xFE, 0xFE, 0xE0, 0x9E, 0xFD}, "connection lost: closed by the server"},
+    };
+    for (const Case& c : cases) {
+        FakeServer server;
+        ASSERT_TRUE(server.ok());
+        const std::string label = std::string("COM1 (") + c.scheme + "://127.0.0.1)";
+        pc::NetworkLink link(address_of(std::string(c.scheme) + "://127.0.0.1:" + server.port()),
+                             label, 1);
+        ASSERT_TRUE(connect(link));
+        ASSERT_TRUE(server.accept());
+        server.read_all(50);
+        server.write(c.sent);
+        server.drop_client();
+        data_from(link, 1000);
+        EXPECT_FALSE(link.is_open()) << c.reason;
+        const std::string report = pc::exit_report(label);
+        EXPECT_EQ(report, label + ": " + c.reason);
+        pc::take_exit_reports();
+    }
+}
+
+// Raw TCP cannot carry the rate: while the connection is fine, the exit says what to set on
+// the server, the rate the program set last.
+TEST(NetworkLink, ARawSocketsReasonIsTheRateToSetOnTheServer) {
+    pc::take_exit_reports();
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("socket://127.0.0.1:" + server.port()), "COM1", 1);
+    link.configure({.bits_per_second = 9600}, now());
+    ASSERT_TRUE(connect(link));
+    EXPECT_EQ(pc::exit_report("COM1"),
+              "COM1: raw TCP carries no line settings: set 9600 8N1 on the server");
+    link.configure({.bits_per_second = 300, .data_bits = 8, .parity = 'N', .stop_bits = 2}, now());
+    EXPECT_EQ(pc::take_exit_reports(),
+              std::vector<std::string>{
+                  "COM1: raw TCP carries no line settings: set 300 8N2 on the server"});
 }
 
 // A server that refuses, or a name nobody knows, is tried again no sooner than every half

@@ -236,6 +236,24 @@ TEST(TracedPorts, OnADeviceTheTraceShowsWhatWentOutAndWhatTheProgramRead) {
                                         " COM1 > 56 0D  |V.|", " COM1 < 4F 4B 0D  |OK.|"}));
 }
 
+// A request written while the device cannot be opened went nowhere, and its line says so.
+TEST(TracedPorts, BytesWrittenWhileTheDeviceIsNotOpenAreMarkedNotSent) {
+    TempDir dir;
+    const auto trace = dir / "trace.txt";
+    const auto device = dir / "line";
+    ::setenv("HALVERN_COM1", device.c_str(), 1);
+    {
+        TraceEnvironment env(trace.c_str());
+        program_port(com1, 12);
+        send(request);
+        pc::inportb(com1 + 5);
+    }
+    ::unsetenv("HALVERN_COM1");
+    EXPECT_EQ(untimed_lines(read_text(trace)),
+              (std::vector<std::string>{"#", " COM1 = 9600 8N1",
+                                        " COM1 > FE FE 9E E0 7F 09 FD  |.......|  not sent"}));
+}
+
 TEST(TracedPorts, ATraceFileThatCannotBeOpenedIsToldAtExitAndTheLineStillWorks) {
     TempDir dir;
     const std::string path = (dir / "no-such-folder/trace.txt").string();

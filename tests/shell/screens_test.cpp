@@ -11,6 +11,9 @@
 #include "platform/console/frontend.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
+#include "platform/files/dos_files.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/device_backend.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 
@@ -206,6 +209,65 @@ TEST_P(Dialogs, AnExtendedKeyEndsAMessageDialogWithItsFirstCodeOnly) {
         EXPECT_EQ(script.keys_left(), 1u);
         EXPECT_EQ(pc::getch(), pc::scan::up);
     }
+}
+
+// What reaches the front end around a failure dialog's key: its reason, told beside the screen.
+class ReasonLog final : public pc::Frontend {
+  public:
+    explicit ReasonLog(pc::ScriptFrontend& script) : script_(script), previous_(&pc::frontend()) {
+        pc::set_frontend(this);
+    }
+    ~ReasonLog() override { pc::set_frontend(previous_); }
+    ReasonLog(const ReasonLog&) = delete;
+    ReasonLog& operator=(const ReasonLog&) = delete;
+
+    int next_key() override {
+        calls.push_back("getch");
+        return script_.next_key();
+    }
+    bool key_waiting() override { return script_.key_waiting(); }
+    void tone_on(unsigned) override {}
+    void tone_off() override {}
+    void sleep(unsigned) override {}
+    void reason(std::string_view text) override { calls.push_back("reason " + std::string(text)); }
+    void reason_done() override { calls.push_back("reason done"); }
+
+    std::vector<std::string> calls;
+
+  private:
+    pc::ScriptFrontend& script_;
+    pc::Frontend* previous_;
+};
+
+// COMMUNICATION ERROR tells what is wrong with the selected port as the exit would, else that
+// nothing answered on it; FILE ERROR the name as opened and the system's error, which the exit
+// tells too. The title before comes back once the key has been read.
+TEST_P(Dialogs, AFailureDialogTellsWhyWhileItWaitsForTheKey) {
+    pc::take_exit_reports();
+    const auto told = [](const std::function<std::int16_t()>& show) {
+        pc::ScriptFrontend script;
+        script.keys("x");
+        ReasonLog log(script);
+        show();
+        return log.calls;
+    };
+    using Calls = std::vector<std::string>;
+    const std::string com1 = pc::com_port_label(1);
+    EXPECT_EQ(told(halvern::communication_error),
+              (Calls{"reason no answer on " + com1, "getch", "reason done"}));
+    pc::report_at_exit(com1, "in use by another program");
+    EXPECT_EQ(told(halvern::communication_error),
+              (Calls{"reason " + com1 + ": in use by another program", "getch", "reason done"}));
+    halvern::base = 0x2F8;  // the port selected is the one told
+    EXPECT_EQ(told(halvern::communication_error),
+              (Calls{"reason no answer on " + pc::com_port_label(2), "getch", "reason done"}));
+    pc::take_exit_reports();
+    if (GetParam().filename_prompt.empty()) return;
+
+    EXPECT_EQ(pc::fopen("/nonexistent-halvern/FREQ.DAT", "at"), nullptr);
+    const std::string why = "/nonexistent-halvern/FREQ.DAT: No such file or directory";
+    EXPECT_EQ(told(halvern::file_error), (Calls{"reason " + why, "getch", "reason done"}));
+    EXPECT_EQ(pc::take_exit_reports(), std::vector<std::string>{why});
 }
 
 class Confirmation : public Dialogs {};

@@ -1,0 +1,33 @@
+#include "platform/failure_reason.hpp"
+
+#include "platform/console/frontend.hpp"
+#include "platform/files/dos_files.hpp"
+#include "platform/session.hpp"
+#include "platform/uart/device_backend.hpp"
+#include "platform/uart/uart.hpp"
+
+namespace pc {
+
+std::string port_reason(std::uint16_t base) {
+    const int com = com_of_base(base);
+    if (com == 0) return {};
+    const std::string label = com_port_label(com);
+    std::string report = exit_report(label);
+    return report.empty() ? "no answer on " + label : report;
+}
+
+void show_port_reason(std::uint16_t base) {
+    const std::string reason = port_reason(base);
+    if (!reason.empty()) frontend().reason(reason);
+}
+
+void show_file_reason() {
+    const std::string reason = last_file_failure();
+    if (!reason.empty()) frontend().reason(reason);
+}
+
+void reason_gone() {
+    frontend().reason_done();
+}
+
+}  // namespace pc
