@@ -49,7 +49,7 @@ void connect(ComPort& com, int n, LineBackend* line) {
     const std::string name = "COM" + std::to_string(n);
     if (const auto address = parse_network_address(where)) {
         com.device = std::make_unique<DeviceBackend>(
-            std::make_unique<NetworkLink>(*address, port_label(name, where), n));
+            std::make_unique<NetworkLink>(*address, com_port_label(n), n));
     } else {
         com.device = std::make_unique<DeviceBackend>(std::make_unique<TtyLine>(where, name, n));
     }

@@ -272,7 +272,7 @@ std::string com_device_path(int com) {
 }
 
 std::string com_port_label(int com) {
-    return "COM" + std::to_string(com) + " (" + com_device_path(com) + ")";
+    return port_label("COM" + std::to_string(com), com_device_path(com));
 }
 
 }  // namespace pc
