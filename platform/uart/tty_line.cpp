@@ -37,6 +37,12 @@ std::string open_failure(int error, const std::string& path) {
     return std::strerror(error);
 }
 
+// The n of a name "COMn", for the wire trace's notes; 0 for any other name.
+int com_number(const std::string& name) {
+    if (name.size() != 4 || !name.starts_with("COM") || name[3] < '1' || name[3] > '9') return 0;
+    return name[3] - '0';
+}
+
 }  // namespace
 
 TtyLine::TtyLine(std::string path, std::string name)
@@ -62,7 +68,8 @@ bool TtyLine::ensure_open(Nanoseconds at) {
     clear_exit_report(source);
     failed_at_.reset();
     ++opens_;
-    tty_ask_low_latency(fd_);
+    low_latency_ = tty_ask_low_latency(fd_);
+    rx_trigger_.take(fd_, com_number(name_));
     if (params_ && !tty_apply(fd_, *params_)) {
         close_line();
         return false;
@@ -89,6 +96,11 @@ void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds at) {
 
 // After an error the device is opened again at the next use; what was received stays readable.
 void TtyLine::close_line() {
+    if (fd_ >= 0) {
+        rx_trigger_.give_back();
+        if (low_latency_) tty_end_low_latency(fd_);
+    }
+    low_latency_ = false;
     tty_close(fd_);
     fd_ = -1;
     held_count_ = 0;
