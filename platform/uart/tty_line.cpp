@@ -68,8 +68,6 @@ bool TtyLine::ensure_open(Nanoseconds at) {
     clear_exit_report(source);
     failed_at_.reset();
     ++opens_;
-    low_latency_ = tty_ask_low_latency(fd_);
-    rx_trigger_.take(fd_, com_number(name_));
     if (params_ && !tty_apply(fd_, *params_)) {
         close_line();
         return false;
@@ -78,6 +76,9 @@ bool TtyLine::ensure_open(Nanoseconds at) {
         close_line();
         return false;
     }
+    // After the modem lines: the open raised DTR and RTS, and they stay up until set.
+    low_latency_ = tty_ask_low_latency(fd_);
+    rx_trigger_.take(fd_, com_number(name_));
     return true;
 }
 

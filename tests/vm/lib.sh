@@ -22,6 +22,7 @@ vm_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 vm_kernel=
 vm_version=
 declare -A vm_sim_pids=()
+vm_qemu_extra=()  # more of QEMU's options (a trace, say)
 mkdir -p "$work/share/out"  # what the guest gets (and the simulators' logs), and what it leaves
 
 vm_skip() { echo "SKIP: $*"; exit 77; }
@@ -217,7 +218,7 @@ vm_run() { # guest_script seconds
     -kernel "$vm_kernel" -initrd "$image" \
     -append "console=ttyS0 panic=-1 quiet loglevel=4 vm_seconds=$2" \
     -chardev "file,id=console,path=$work/console.log" -device isa-serial,chardev=console,index=0 \
-    "${uart[@]}" "${usb[@]}" \
+    "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
     -fsdev "local,id=share,path=$work/share,security_model=none" \
     -device virtio-9p-pci,fsdev=share,mount_tag=share \
     -qmp "unix:$work/qmp.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
