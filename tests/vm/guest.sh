@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # What a guest script shares, sourced as `source /share/guest.sh`: the end-to-end helpers
 # (../e2e/lib.sh) with the programs in /halvern, and
+#   begin CASE              names the case for fail, and tells it with the guest's uptime
 #   ask_host WORD...        the host's on_ask does it; fails when the host could not
 #   device_ready PATH       waits (10 s) for a device node to be there
 #   for_user PATH...        a device as udev leaves it: group dialout, read and write for it
@@ -11,6 +12,11 @@
 set -- /halvern
 source /share/lib.sh
 export LANG=C.UTF-8
+
+begin() {
+  case=$1
+  echo "[$(cut -d' ' -f1 /proc/uptime) s] $1"
+}
 
 ask_count=0
 ask_host() {

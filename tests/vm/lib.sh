@@ -46,8 +46,9 @@ vm_needs() {
       -machine pc -accel tcg -nodefaults -no-user-config -display none -S -monitor none 2>&1 </dev/null | head -1)"
   command -v python3 >/dev/null || vm_skip "python3 is missing (it speaks to QEMU's monitor)"
   command -v cpio >/dev/null || vm_skip "cpio is missing"
-  [ -x /bin/busybox ] && ! ldd /bin/busybox >/dev/null 2>&1 ||
+  if [ ! -x /bin/busybox ] || ldd /bin/busybox >/dev/null 2>&1; then
     vm_skip "no static busybox in /bin (package busybox-static)"
+  fi
   local image
   for image in $(ls -1v /boot/vmlinuz-* 2>/dev/null | tac); do
     [ -r "$image" ] || continue

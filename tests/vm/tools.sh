@@ -76,7 +76,7 @@ start_on() { # device tool title
 
 device_ready /dev/ttyUSB0
 for device in /dev/ttyS1 /dev/ttyUSB0; do
-  case="RIVDL_20 on $device"; echo "[$(cut -d" " -f1 /proc/uptime)] $case"
+  begin "RIVDL_20 on $device"
   start_on "$device" RIVDL_20 "Rivelon(tm)"
   t send-keys 3
   expect_text "Are you sure?"
@@ -92,7 +92,7 @@ done
 
 serve mardock
 for device in /dev/ttyS1 /dev/ttyUSB0; do
-  case="MARDOCK on $device"; echo "[$(cut -d" " -f1 /proc/uptime)] $case"
+  begin "MARDOCK on $device"
   start_on "$device" MARDOCK "Mardock(tm)"
   t send-keys 2
   expect_text "SELECT DATA RATE"
@@ -116,7 +116,7 @@ done
 
 serve kestrine
 for device in /dev/ttyS1 /dev/ttyUSB0; do
-  case="KESTRINE on $device"; echo "[$(cut -d" " -f1 /proc/uptime)] $case"
+  begin "KESTRINE on $device"
   receiver=/share/receiver-${port_name[$device]}
   expect_receiver() {
     for _ in $(seq 200); do

@@ -46,7 +46,8 @@ start_on() { # device
   rm -f "$work/FREQ.DAT"
   start_tool TRACEL20 "Tracelle(tm)"
 }
-download() { # seconds
+# "3" and "y": the download under way.
+download() {
   t send-keys 3
   expect_text "Are you sure?"
   t send-keys y
@@ -67,7 +68,7 @@ log_briefly() {
 
 # --- Over the 16550 and over the FTDI adapter, each with the setting it holds. ---
 case_port() { # device sysfs_file name
-  case="$3"; echo "[$(cut -d" " -f1 /proc/uptime)] $3"
+  begin "$3"
   local before during
   before=$(cat "$2")
   start_on "$1"
@@ -90,7 +91,7 @@ case_port /dev/ttyUSB0 /sys/bus/usb-serial/devices/ttyUSB0/latency_timer "ttyUSB
 grep -q "line 9600 8N1" /share/simftdi.log || fail "the simulator behind ttyUSB0 never saw 9600 bps"
 
 # --- The adapter pulled mid-download, then plugged back. ---
-case="adapter pulled"; echo "[$(cut -d" " -f1 /proc/uptime)] adapter pulled"
+begin "adapter pulled"
 start_on /dev/ttyUSB0
 download
 wait_lines "$work/FREQ.DAT" 20 30
@@ -114,7 +115,7 @@ download_done
 leave_tool 5
 
 # --- A user who is not root, and a second program on the port. ---
-case="not root"; echo "[$(cut -d" " -f1 /proc/uptime)] not root"
+begin "not root"
 for_user /dev/ttyS1
 chmod 777 "$work"
 start_owner() { # trace
@@ -149,7 +150,7 @@ leave_tool 5
 echo "not root: $(grep "receive trigger" "$work/trace.txt" | cut -c14-)"
 
 # --- COM1 on the kernel's console. ---
-case="console"; echo "[$(cut -d" " -f1 /proc/uptime)] console"
+begin "console"
 com1=/dev/ttyS0
 start_tool TRACEL20 "Tracelle(tm)"
 download
