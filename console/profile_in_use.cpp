@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
+#include "settings/choices.hpp"
 
 namespace halvern {
 
@@ -9,7 +10,7 @@ const Profile* profile = nullptr;
 
 void set_defaults() {
     const Defaults& d = profile->defaults;
-    base = 0x3F8;  // COM1 in every tool
+    base = ports[0].base;  // COM1 in every tool
     rate = d.rate;
     address = d.address;
     filename.fill('\0');

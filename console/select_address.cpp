@@ -5,6 +5,7 @@
 #include "console/console.hpp"
 #include "console/key_list_dialog.hpp"
 #include "console/status_texts.hpp"
+#include "platform/hex_digits.hpp"
 
 namespace halvern {
 
@@ -13,7 +14,6 @@ namespace {
 // "<k>  aa            <k+8>  bb" for the keys k = 0..7.
 using Line = std::array<char, 26>;
 Line address_line(std::uint8_t first, int key) {
-    constexpr std::string_view keys = "0123456789ABCDEF";
     Line line{};
     line.fill(' ');
     for (int half = 0; half < 2; ++half) {
@@ -21,7 +21,7 @@ Line address_line(std::uint8_t first, int key) {
         const auto at = static_cast<std::size_t>(19 * half);
         const Field digits = address_text(static_cast<std::uint8_t>(first + k), first);
         line[at] = '<';
-        line[at + 1] = keys[static_cast<std::size_t>(k)];
+        line[at + 1] = pc::hex_digit(static_cast<unsigned>(k));
         line[at + 2] = '>';
         line[at + 5] = digits.chars[0];
         line[at + 6] = digits.chars[1];

@@ -24,7 +24,7 @@ std::int16_t select_filename() {
     display_dialog();
     write_title(9, " SELECT OUTPUT FILENAME ");
     write_at(8, 4, pc::YELLOW, "Enter new output filename:");
-    write_at(9, 6, pc::YELLOW, "The full directory path");
+    write_at(9, 6, pc::YELLOW, "Full path specification");
     write_at(15, 7, pc::YELLOW, "is optional.");
     write_prompt(profile->filename_prompt);
 

@@ -1,5 +1,6 @@
 #include "console/status_texts.hpp"
 
+#include "platform/hex_digits.hpp"
 #include "settings/choices.hpp"
 
 namespace halvern {
@@ -17,11 +18,10 @@ std::string_view rate_text(std::int16_t rate) {
 }
 
 Field address_text(std::uint8_t address, std::uint8_t first) {
-    constexpr std::string_view hex = "0123456789ABCDEF";
     Field field;
     if (address < first || address > first + 15) return field;
-    field.chars[0] = hex[address >> 4];
-    field.chars[1] = hex[address & 0x0F];
+    field.chars[0] = pc::hex_digit(address >> 4);
+    field.chars[1] = pc::hex_digit(address);
     field.length = 2;
     return field;
 }

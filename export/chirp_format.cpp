@@ -35,6 +35,22 @@ std::string_view mode_for(std::uint64_t hz) {
     return "FM";
 }
 
+// The tuning step, in kHz, of the coarsest raster the frequency lies on, among steps CHIRP
+// knows; a frequency on none keeps 5 kHz (CHIRP rounds it).
+struct Raster {
+    std::uint64_t hz;
+    std::string_view text;
+};
+constexpr std::array<Raster, 5> rasters{
+    {{5000, "5.00"}, {6250, "6.25"}, {2500, "2.50"}, {1000, "1.00"}, {500, "0.50"}}};
+
+std::string_view step_for(std::uint64_t hz) {
+    for (const Raster& raster : rasters) {
+        if (hz % raster.hz == 0) return raster.text;
+    }
+    return rasters[0].text;
+}
+
 std::string iso(std::int64_t seconds) {
     char text[24];
     *put_iso(text, stamp_of(seconds)) = '\0';
@@ -71,7 +87,10 @@ class ChirpFormat : public Format {
   public:
     ChirpFormat(std::FILE* out, long limit) : out_(out), limit_(limit) {}
 
-    void add(const Source&, const Record& r) override { table_.add(r); }
+    bool add(const Source&, const Record& r) override {
+        table_.add(r);
+        return true;
+    }
 
     bool finish() override {
         std::fwrite(header.data(), 1, header.size(), out_);
@@ -80,11 +99,11 @@ class ChirpFormat : public Format {
             if (limit_ >= 0 && location >= limit_) break;
             char mhz[24];
             *put_mhz(mhz, h->hz) = '\0';
-            const std::string mode(mode_for(h->hz));
-            std::fprintf(out_,
-                         "%ld,%s,%s,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,%s,5.00,,,%s,,,,\n",
-                         ++location, name_of(h->hz).c_str(), mhz, mode.c_str(),
-                         csv_field(comment(*h)).c_str());
+            const std::string_view mode = mode_for(h->hz), step = step_for(h->hz);
+            std::fprintf(
+                out_, "%ld,%s,%s,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,%.*s,%.*s,,,%s,,,,\n",
+                ++location, name_of(h->hz).c_str(), mhz, static_cast<int>(mode.size()), mode.data(),
+                static_cast<int>(step.size()), step.data(), csv_field(comment(*h)).c_str());
         }
         return true;
     }

@@ -4,8 +4,9 @@
 // Interface summary:
 //   Source                the input a record came from: its name as given ("-" for standard
 //                         input) and the line number
-//   Settings              what the command line chose: the inputs' names, --limit
-//   Format::add(s, r)     one record
+//   Settings              what the command line chose: the inputs' names, --limit, the zone
+//   Format::add(s, r)     one record; false when the format leaves it out (gpx: a record
+//                         without a position)
 //   Format::finish()      the end of the document (formats that gather write it all here);
 //                         false when it could not (it said why on stderr)
 //   make_csv, make_chirp, make_gpx, make_svg   the four formats, writing to `out`
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "export/record.hpp"
+#include "export/time_zone.hpp"
 
 namespace exporter {
 
@@ -33,12 +35,13 @@ struct Source {
 struct Settings {
     std::vector<std::string> inputs;
     long limit = -1;  // chirp: at most this many memories; -1 all
+    TimeZone zone;    // csv, gpx: the zone of the records' times
 };
 
 class Format {
   public:
     virtual ~Format() = default;
-    virtual void add(const Source& source, const Record& record) = 0;
+    virtual bool add(const Source& source, const Record& record) = 0;
     virtual bool finish() = 0;  // false: it said why on stderr
 };
 

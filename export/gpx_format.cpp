@@ -16,18 +16,19 @@ constexpr std::string_view head =
 
 class GpxFormat : public Format {
   public:
-    explicit GpxFormat(std::FILE* out) : out_(out) { std::fputs(head.data(), out_); }
+    GpxFormat(std::FILE* out, const TimeZone& zone) : out_(out), zone_(zone) {}
 
-    void add(const Source& source, const Record& r) override {
-        if (!r.has_fix) return;
+    bool add(const Source& source, const Record& r) override {
+        if (!r.has_fix) return false;
+        put_head();
         if (source.name != name_) {
             name_ = std::string(source.name);
             escaped_ = xml_escaped(source.name);
         }
-        char lat[24], lon[24], time[24], mhz[24];
+        char lat[24], lon[24], time[32], mhz[24];
         *put_degrees(lat, r.fix.latitude.units()) = '\0';
         *put_degrees(lon, r.fix.longitude.units()) = '\0';
-        *put_iso(time, r.time) = '\0';
+        *put_iso_zoned(time, r.time, zone_) = '\0';
         *put_mhz(mhz, r.frequency_hz) = '\0';
         char what[48];
         if (r.kind == Kind::rivdl_20_memory) {
@@ -43,20 +44,33 @@ class GpxFormat : public Format {
                      "    <desc>%s</desc>\n"
                      "  </wpt>\n",
                      lat, lon, time, mhz, escaped_.c_str(), source.line, what);
+        return true;
     }
 
-    bool finish() override { return std::fputs("</gpx>\n", out_) >= 0; }
+    bool finish() override {
+        put_head();
+        return std::fputs("</gpx>\n", out_) >= 0;
+    }
 
   private:
+    // With the first waypoint, so that a run with none writes nothing.
+    void put_head() {
+        if (head_written_) return;
+        std::fputs(head.data(), out_);
+        head_written_ = true;
+    }
+
+    bool head_written_ = false;
     std::FILE* out_;
+    TimeZone zone_;
     std::string name_ = std::string(1, '\0');
     std::string escaped_;
 };
 
 }  // namespace
 
-std::unique_ptr<Format> make_gpx(std::FILE* out, const Settings&) {
-    return std::make_unique<GpxFormat>(out);
+std::unique_ptr<Format> make_gpx(std::FILE* out, const Settings& settings) {
+    return std::make_unique<GpxFormat>(out, settings.zone);
 }
 
 }  // namespace exporter

@@ -5,6 +5,7 @@
 
 #include "export/options.hpp"
 #include "export/run_export.hpp"
+#include "export/time_zone.hpp"
 #include "package_version.hpp"
 
 int main(int argc, char** argv) {
@@ -25,5 +26,10 @@ int main(int argc, char** argv) {
                     halvern::package_version.data());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    return exporter::run_export(options);
+    exporter::TimeZone zone;
+    if (options.zoned() && !zone.choose(options.tz, error)) {
+        std::fprintf(stderr, "halvern-export: %s (see halvern-export --help)\n", error.c_str());
+        return 2;
+    }
+    return exporter::run_export(options, zone);
 }

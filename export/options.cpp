@@ -31,6 +31,7 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
     bool options_end = false;
     std::vector<std::string> words;
     bool limit_given = false;
+    bool tz_given = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a == "-" || a.empty() || a[0] != '-') {
@@ -49,6 +50,10 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
             o.version = true;
             return true;
         }
+        if (a == "--skip-bad") {
+            o.skip_bad = true;
+            continue;
+        }
         std::string name = a;
         std::string value;
         bool has_value = false;
@@ -61,7 +66,7 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
             value = a.substr(2);
             has_value = true;
         }
-        if (name != "-o" && name != "--output" && name != "--limit") {
+        if (name != "-o" && name != "--output" && name != "--limit" && name != "--tz") {
             error = "unknown option " + name;
             return false;
         }
@@ -78,6 +83,13 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             limit_given = true;
+        } else if (name == "--tz") {
+            if (value.empty()) {
+                error = "--tz needs a zone (an IANA name such as Europe/Berlin, or +HH:MM)";
+                return false;
+            }
+            o.tz = value;
+            tz_given = true;
         } else {
             if (value.empty()) {
                 error = name + " needs a file name";
@@ -97,6 +109,10 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (limit_given && o.format != "chirp") {
         error = "--limit is for the chirp format only";
+        return false;
+    }
+    if (tz_given && !o.zoned()) {
+        error = "--tz is for the csv and gpx formats only (the others show times as recorded)";
         return false;
     }
     o.files.assign(words.begin() + 1, words.end());

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "export/calendar.hpp"
+#include "records/lines.hpp"
+#include "records/pattern.hpp"
 
 namespace exporter {
 namespace {
 
-// A line's layout: 'd' a digit, 'n' N or S, 'e' E or W, 'W' a TRACEL20 weekday (Sun), 'w' a
-// RIVDL_20 day name (SUN), 'm' a month (Jan); every other character stands for itself.
+// A line's layout, in the pattern language of the records (records/pattern.hpp).
 struct Layout {
     Kind kind;
     std::string_view pattern;
@@ -17,67 +18,16 @@ struct Layout {
 };
 
 constexpr std::array<Layout, 4> layouts{{
-    {Kind::memory, "\"dddd.dddddd\",ddddd", "memory record"},
-    {Kind::tracel20_log, "dddd.dddddd MHz     W m dd dd:dd:dd dddd", "TRACEL20 log line"},
-    {Kind::rivdl_20_memory,
-     "dd,ddd,dddd.dddddd,ddddd,dd,d,dd:dd:dd,w,dd-dd-dddd,dd:dd.ddn,ddd:dd.dde",
-     "RIVDL_20 memory line"},
-    {Kind::rivdl_20_log, "ddddd,dddd.dddddd,dd,dd:dd:dd,w,dd-dd-dddd,dd:dd.ddn,ddd:dd.dde",
-     "RIVDL_20 log line"},
+    {Kind::memory, records::memory_line, "memory record"},
+    {Kind::tracel20_log, records::tracel20_log_line, "TRACEL20 log line"},
+    {Kind::rivdl_20_memory, records::rivdl_20_memory_line, "RIVDL_20 memory line"},
+    {Kind::rivdl_20_log, records::rivdl_20_log_line, "RIVDL_20 log line"},
 }};
 
-constexpr std::size_t width_of(char p) {
-    return p == 'W' || p == 'w' || p == 'm' ? 3 : 1;
-}
-
-// The names are three characters each, as the text is.
-template <std::size_t N>
-int index_in(const std::array<std::string_view, N>& names, std::string_view text) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::string_view n = names[i];
-        if (n[0] == text[0] && n[1] == text[1] && n[2] == text[2]) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-std::string_view expected_text(char p) {
-    switch (p) {
-        case 'd':
-            return "a digit";
-        case 'n':
-            return "N or S";
-        case 'e':
-            return "E or W";
-        case 'W':
-            return "a weekday (Sun to Sat)";
-        case 'w':
-            return "a day name (SUN to SAT)";
-        case 'm':
-            return "a month (Jan to Dec)";
-        default:
-            return {};
-    }
-}
-
-bool fits(char p, std::string_view part) {
-    const char c = part[0];
-    switch (p) {
-        case 'd':
-            return c >= '0' && c <= '9';
-        case 'n':
-            return c == 'N' || c == 'S';
-        case 'e':
-            return c == 'E' || c == 'W';
-        case 'W':
-            return index_in(tracel20_weekdays, part) >= 0;
-        case 'w':
-            return index_in(rivdl_20_weekdays, part) >= 0;
-        case 'm':
-            return index_in(month_names, part) >= 0;
-        default:
-            return c == p;
-    }
-}
+using records::expected_text;
+using records::fits;
+using records::index_in;
+using records::width_of;
 
 // A layout spread out to one test per column, a character c passing when c - low <= span or
 // c == other. A name's three columns let anything pass: fill() looks the name up and says when
@@ -93,17 +43,17 @@ struct Columns {
 
 constexpr void set_column(Columns& c, std::size_t i, char p) {
     const auto literal = static_cast<unsigned char>(p);
-    switch (p) {
-        case 'd':
+    switch (records::field_of(p)) {
+        case records::Field::digit:
             c.low[i] = '0', c.span[i] = 9, c.other[i] = '0';
             break;
-        case 'n':
+        case records::Field::north_south:
             c.low[i] = 'N', c.span[i] = 0, c.other[i] = 'S';
             break;
-        case 'e':
+        case records::Field::east_west:
             c.low[i] = 'E', c.span[i] = 0, c.other[i] = 'W';
             break;
-        default:
+        default:  // a name's columns are set apart by columns_of
             c.low[i] = literal, c.span[i] = 0, c.other[i] = literal;
     }
 }

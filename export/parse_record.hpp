@@ -8,7 +8,7 @@
 //                                (texts point into line); otherwise what is wrong, for example
 //                                "column 12: a digit expected in a RIVDL_20 memory line"
 //   weekday_disagrees(record)    the line names another weekday than its date falls on
-//   day_names / month_names      as the lines write them
+//   tracel20_weekdays, rivdl_20_weekdays, month_names   as the lines write them (records/)
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "export/record.hpp"
+#include "records/names.hpp"
 
 namespace exporter {
 
@@ -23,11 +24,8 @@ std::string parse_record(std::string_view line, Record& record);
 
 bool weekday_disagrees(const Record& record);
 
-constexpr std::array<std::string_view, 7> tracel20_weekdays{"Sun", "Mon", "Tue", "Wed",
-                                                            "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 7> rivdl_20_weekdays{"SUN", "MON", "TUE", "WED",
-                                                            "THU", "FRI", "SAT"};
-constexpr std::array<std::string_view, 12> month_names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using records::month_names;
+using records::tracel20_weekdays;
+constexpr auto rivdl_20_weekdays = records::rivdl_20_day_names;
 
 }  // namespace exporter

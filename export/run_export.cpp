@@ -41,8 +41,8 @@ bool open_inputs(const std::vector<std::string>& names, std::vector<Input>& inpu
     return true;
 }
 
-std::unique_ptr<Format> make_format(const Options& o, std::FILE* out) {
-    Settings settings{o.files, o.limit};
+std::unique_ptr<Format> make_format(const Options& o, const TimeZone& zone, std::FILE* out) {
+    Settings settings{o.files, o.limit, zone};
     if (o.format == "chirp") return make_chirp(out, settings);
     if (o.format == "gpx") return make_gpx(out, settings);
     if (o.format == "svg") return make_svg(out, settings);
@@ -64,8 +64,15 @@ void warn_weekday(const char* file, long line, const Record& r) {
                  days[weekday_of(r.time.year, r.time.month, r.time.day)]);
 }
 
-// Every line of one input; false on a read error. bad counts the lines refused so far.
-bool read_input(const Input& in, Format& format, long& bad) {
+struct Tally {
+    long bad = 0;       // lines refused
+    long records = 0;   // lines that are records
+    long exported = 0;  // records the format took
+};
+
+// Every line of one input; false on a read error. Once a line is bad, no more records go to
+// the format unless bad lines are skipped.
+bool read_input(const Input& in, Format& format, bool skip_bad, Tally& tally) {
     LineReader reader(in.stream);
     const char* file = shown_name(in.name);
     std::string_view line;
@@ -75,13 +82,15 @@ bool read_input(const Input& in, Format& format, long& bad) {
         std::string wrong =
             too_long ? "longer than any record of the tools" : parse_record(line, record);
         if (!wrong.empty()) {
-            if (++bad <= shown_errors) {
+            if (++tally.bad <= shown_errors) {
                 std::fprintf(stderr, "%s:%ld: %s\n", file, reader.number(), wrong.c_str());
             }
             continue;
         }
+        ++tally.records;
         if (weekday_disagrees(record)) warn_weekday(file, reader.number(), record);
-        if (bad == 0) format.add({in.name, reader.number()}, record);
+        if (tally.bad == 0 || skip_bad)
+            tally.exported += format.add({in.name, reader.number()}, record);
     }
     if (reader.failed()) {
         std::fprintf(stderr, "halvern-export: %s: %s\n", file, std::strerror(errno));
@@ -92,7 +101,7 @@ bool read_input(const Input& in, Format& format, long& bad) {
 
 }  // namespace
 
-int run_export(const Options& o) {
+int run_export(const Options& o, const TimeZone& zone) {
     std::vector<Input> inputs;
     if (!open_inputs(o.files, inputs)) return 1;
     OutputFile output;
@@ -102,15 +111,29 @@ int run_export(const Options& o) {
         close_inputs(inputs);
         return 1;
     }
-    auto format = make_format(o, output.stream());
-    long bad = 0;
+    auto format = make_format(o, zone, output.stream());
+    Tally tally;
     bool read_all = true;
-    for (const Input& in : inputs) read_all = read_input(in, *format, bad) && read_all;
+    for (const Input& in : inputs)
+        read_all = read_input(in, *format, o.skip_bad, tally) && read_all;
     close_inputs(inputs);
-    if (bad > shown_errors) {
-        std::fprintf(stderr, "halvern-export: %ld more bad lines not shown\n", bad - shown_errors);
+    if (tally.bad > shown_errors) {
+        std::fprintf(stderr, "halvern-export: %ld more bad lines not shown\n",
+                     tally.bad - shown_errors);
     }
-    if (bad > 0 || !read_all) {
+    if (o.skip_bad && tally.bad > 0) {
+        std::fprintf(stderr, "halvern-export: %ld bad %s left out\n", tally.bad,
+                     tally.bad == 1 ? "line" : "lines");
+    }
+    const bool nothing = read_all && (tally.bad == 0 || o.skip_bad) && tally.exported == 0;
+    if (nothing && tally.records == 0) {
+        std::fprintf(stderr, "halvern-export: no record in the input\n");
+    } else if (nothing) {  // only gpx leaves records out
+        std::fprintf(stderr,
+                     "halvern-export: no record with a position (only RIVDL_20's records have "
+                     "one)\n");
+    }
+    if ((tally.bad > 0 && !o.skip_bad) || !read_all || nothing) {
         if (!o.output.empty()) {
             std::fprintf(stderr, "halvern-export: %s not written\n", o.output.c_str());
         }

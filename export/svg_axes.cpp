@@ -33,6 +33,25 @@ std::vector<Tick> number_ticks(double lo, double hi) {
     return ticks;
 }
 
+std::vector<Tick> log_ticks(double lo, double hi) {
+    for (const std::vector<int>& digits :
+         {std::vector<int>{1, 2, 5}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}) {
+        std::vector<Tick> ticks;
+        for (int power = static_cast<int>(std::floor(std::log10(lo)));
+             power <= static_cast<int>(std::ceil(std::log10(hi))); ++power) {
+            for (int d : digits) {
+                const double v = d * std::pow(10.0, power);
+                if (v < lo * (1 - 1e-9) || v > hi * (1 + 1e-9)) continue;
+                char label[40];
+                std::snprintf(label, sizeof label, "%.*f", std::max(0, -power), v);
+                ticks.push_back({v, label});
+            }
+        }
+        if (ticks.size() >= 3) return ticks;
+    }
+    return number_ticks(lo, hi);
+}
+
 namespace {
 
 constexpr std::int64_t minute = 60, hour = 3600, day = 86400;

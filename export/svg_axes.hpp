@@ -6,6 +6,9 @@
 //                               widened by empty_pad each way
 //   Tick             a value and its label
 //   number_ticks(lo, hi)        about seven ticks at 1, 2 or 5 times a power of ten
+//   log_ticks(lo, hi)           ticks for a logarithmic scale of positive values: 1, 2 and 5
+//                               times each power of ten between them, every digit when that
+//                               gives fewer than three, number_ticks for a narrow range
 //   time_ticks(lo, hi)          ticks at whole seconds, minutes, hours, days, months or years
 //                               (values are seconds_of() stamps), labelled as fits their step
 #pragma once
@@ -30,6 +33,7 @@ struct Tick {
 };
 
 std::vector<Tick> number_ticks(double lo, double hi);
+std::vector<Tick> log_ticks(double lo, double hi);
 std::vector<Tick> time_ticks(double lo, double hi);
 
 }  // namespace exporter

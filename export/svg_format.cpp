@@ -1,6 +1,7 @@
 // svg: one self-contained picture (no script, no external font, image or link) with up to
 // three panels, each drawn only when there is something for it:
-//   frequency against time for the records with a time (TRACEL20's log, RIVDL_20's lines);
+//   frequency against time for the records with a time (TRACEL20's log, RIVDL_20's lines),
+//   one panel for each stretch of time that holds records (time_stretches.hpp);
 //   counts per frequency for the memory records (TRACEL20's and MARDOCK's downloads);
 //   positions (longitude, latitude) coloured by frequency for RIVDL_20's records.
 // Memory stays constant: the points wait in a temporary file while their ranges are found, and
@@ -17,6 +18,7 @@
 #include "export/format.hpp"
 #include "export/svg_axes.hpp"
 #include "export/text_escape.hpp"
+#include "export/time_stretches.hpp"
 
 namespace exporter {
 namespace {
@@ -37,8 +39,7 @@ struct Range {
     }
 };
 
-constexpr std::size_t few = 10;       // up to this many frequencies get a colour each
-constexpr std::size_t ranked = 4096;  // up to this many are coloured by their rank
+constexpr std::size_t few = 10;  // up to this many frequencies get a colour each
 
 struct Extent {
     Range x, y;
@@ -46,12 +47,13 @@ struct Extent {
     long points = 0;
     std::vector<std::uint32_t> tags;  // the distinct tags in order, while there are few enough
     bool too_many = false;
+    std::uint8_t kinds = 0;  // timeline: a bit for each kind of record seen
 
     void add_tag(std::uint32_t tag) {
         if (too_many) return;
         const auto at = std::lower_bound(tags.begin(), tags.end(), tag);
         if (at != tags.end() && *at == tag) return;
-        if (tags.size() == ranked) {
+        if (tags.size() == few) {
             too_many = true;
             tags = {};
             return;
@@ -66,6 +68,7 @@ struct Extent {
 
 constexpr double width = 960;
 constexpr double panel_height = 400;
+constexpr double stretch_height = 300;  // a time panel when there are several
 constexpr double title_height = 48;
 constexpr double left = 96, right = 40, top = 44, bottom = 58;  // a panel's margins
 constexpr double cell = 3;                                      // px of one grid cell
@@ -102,7 +105,7 @@ class SvgFormat : public Format {
         if (spool_) std::fclose(spool_);
     }
 
-    void add(const Source&, const Record& r) override;
+    bool add(const Source&, const Record& r) override;
     bool finish() override;
 
   private:
@@ -110,7 +113,7 @@ class SvgFormat : public Format {
     void draw_frame(double y0, const Scale& xs, const Scale& ys, const std::string& title,
                     const std::string& x_title, const std::string& y_title,
                     const std::vector<Tick>& x_ticks, const std::vector<Tick>& y_ticks);
-    void draw_timeline(double y0);
+    void draw_timeline(double y0, double height, const TimeStretches& stretches, std::size_t i);
     void draw_counts(double y0);
     void draw_positions(double y0);
     template <class Each>
@@ -142,10 +145,11 @@ void SvgFormat::keep(Panel panel, double x, double y, std::uint32_t tag) {
     e.tag_lo = std::min(e.tag_lo, tag);
     e.tag_hi = std::max(e.tag_hi, tag);
     if (panel == positions) e.add_tag(tag);
+    if (panel == timeline) e.kinds |= static_cast<std::uint8_t>(1u << tag);
     ++e.points;
 }
 
-void SvgFormat::add(const Source&, const Record& r) {
+bool SvgFormat::add(const Source&, const Record& r) {
     ++records_;
     const double mhz = static_cast<double>(r.frequency_hz) / 1e6;
     if (r.kind == Kind::memory) keep(counts, mhz, r.count, 0);
@@ -157,6 +161,7 @@ void SvgFormat::add(const Source&, const Record& r) {
         keep(positions, r.fix.longitude.decimal_degrees(), r.fix.latitude.decimal_degrees(),
              static_cast<std::uint32_t>(r.frequency_hz / 1000));
     }
+    return true;
 }
 
 template <class Each>
@@ -206,32 +211,42 @@ Scale scale_of(std::pair<double, double> range, double from_px, double to_px) {
     return {range.first, range.second, from_px, to_px};
 }
 
-void SvgFormat::draw_timeline(double y0) {
+std::string date_of(double seconds) {
+    char text[24];
+    *put_iso(text, stamp_of(static_cast<std::int64_t>(std::floor(seconds)))) = '\0';
+    return std::string(text, 10);
+}
+
+// One stretch of time; the frequency axis is the same in every stretch.
+void SvgFormat::draw_timeline(double y0, double height, const TimeStretches& stretches,
+                              std::size_t i) {
     const Extent& e = extent_[timeline];
-    const Scale xs = scale_of(padded(e.x.lo, e.x.hi, 1800), left, width - right);
-    const Scale ys = scale_of(padded(e.y.lo, e.y.hi, 0.01), y0 + panel_height - bottom, y0 + top);
-    const std::string first = [&] {
-        char text[24];
-        *put_iso(text, stamp_of(static_cast<std::int64_t>(e.x.lo))) = '\0';
-        text[10] = '\0';
-        return std::string(text);
-    }();
-    draw_frame(y0, xs, ys, "Frequencies heard over time", "time (as recorded, from " + first + ")",
-               "frequency (MHz)", time_ticks(xs.lo, xs.hi), number_ticks(ys.lo, ys.hi));
+    const double lo = stretches.lo(i), hi = stretches.hi(i);
+    const Scale xs = scale_of(padded(lo, hi, 1800), left, width - right);
+    const Scale ys = scale_of(padded(e.y.lo, e.y.hi, 0.01), y0 + height - bottom, y0 + top);
+    const std::string first = date_of(lo), last = date_of(hi);
+    std::string x_title =
+        "time as recorded, " + (first == last ? "on " + first : first + " to " + last);
+    std::string title = "Frequencies heard over time";
+    if (stretches.count() > 1) {
+        const std::string of = std::to_string(i + 1) + " of " + std::to_string(stretches.count());
+        title += ", stretch " + of;
+        x_title += " (the time between stretches left out)";
+    }
+    draw_frame(y0, xs, ys, title, x_title, "frequency (MHz)", time_ticks(xs.lo, xs.hi),
+               number_ticks(ys.lo, ys.hi));
     const int columns = static_cast<int>((xs.to_px - xs.from_px) / cell) + 1;
     const int rows = static_cast<int>((ys.from_px - ys.to_px) / cell) + 1;
     std::vector<std::uint8_t> kinds(static_cast<std::size_t>(columns * rows), 0);
-    std::uint8_t seen = 0;
     replay([&](const Point& p) {
-        if (p.panel != timeline) return;
+        if (p.panel != timeline || stretches.index_of(p.x) != i) return;
         const int c = static_cast<int>((xs.at(p.x) - xs.from_px) / cell);
         const int r = static_cast<int>((ys.from_px - ys.at(p.y)) / cell);
         const auto bit = static_cast<std::uint8_t>(1u << p.tag);
         kinds[static_cast<std::size_t>(r * columns + c)] |= bit;
-        seen |= bit;
     });
     for (std::uint32_t kind = 1; kind < kind_colours.size(); ++kind) {
-        if (!(seen & (1u << kind))) continue;
+        if (!(e.kinds & (1u << kind))) continue;
         std::fprintf(out_, "<g fill=\"%s\" fill-opacity=\"0.8\">\n", kind_colours[kind]);
         for (int i = 0; i < columns * rows; ++i) {
             if (!(kinds[static_cast<std::size_t>(i)] & (1u << kind))) continue;
@@ -241,9 +256,10 @@ void SvgFormat::draw_timeline(double y0) {
         }
         std::fprintf(out_, "</g>\n");
     }
+    if (i > 0) return;  // the kinds' key once, beside the first title
     double legend_x = width - right - 8;
     for (std::uint32_t kind = kind_colours.size() - 1; kind >= 1; --kind) {
-        if (!(seen & (1u << kind))) continue;
+        if (!(e.kinds & (1u << kind))) continue;
         std::fprintf(out_,
                      "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\" text-anchor=\"end\">%s</text>"
                      "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"%s\"/>\n",
@@ -304,15 +320,18 @@ void SvgFormat::draw_positions(double y0) {
         const int r = static_cast<int>((ys.from_px - ys.at(p.y)) / cell);
         khz[static_cast<std::size_t>(r * columns + c)] = p.tag + 1;
     });
-    // A few frequencies: a colour each, in frequency order. More: a colour scale by rank, so
-    // that neighbouring channels differ however the frequencies bunch; very many: by value.
-    const bool categories = e.tags.size() <= few && !e.too_many;
-    const double f_lo = e.tag_lo, f_span = std::max(1.0, static_cast<double>(e.tag_hi - e.tag_lo));
-    const double last_rank = std::max<double>(1, static_cast<double>(e.tags.size()) - 1);
+    // A few frequencies: a colour each, in frequency order. More: a colour scale, logarithmic
+    // in frequency, since the bands a receiver covers lie a decade and more apart.
+    const bool categories = !e.too_many;
+    const double log_lo = std::log(std::max(1.0, static_cast<double>(e.tag_lo)));
+    const double log_span =
+        std::max(std::log(std::max(1.0, static_cast<double>(e.tag_hi))) - log_lo, 1e-9);
+    const auto scale_at = [&](double khz_value) {
+        return (std::log(std::max(1.0, khz_value)) - log_lo) / log_span;
+    };
     const auto colour = [&](std::uint32_t tag) {
         if (categories) return std::string(palette[e.rank_of(tag)]);
-        if (e.too_many) return colour_at((tag - f_lo) / f_span);
-        return colour_at(static_cast<double>(e.rank_of(tag)) / last_rank);
+        return colour_at(scale_at(tag));
     };
     for (int i = 0; i < columns * rows; ++i) {
         const std::uint32_t k = khz[static_cast<std::size_t>(i)];
@@ -330,8 +349,8 @@ void SvgFormat::draw_positions(double y0) {
         mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
         return std::string(mhz);
     };
-    std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">MHz</text>\n", key_x,
-                 key_top - 14);
+    std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", key_x,
+                 key_top - 14, categories ? "MHz" : "MHz, log scale");
     if (categories) {
         for (std::size_t i = 0; i < e.tags.size(); ++i) {
             const double y = key_top + 10 + static_cast<double>(i) * 20;
@@ -343,7 +362,8 @@ void SvgFormat::draw_positions(double y0) {
         }
         return;
     }
-    // The colour scale's key, the lowest frequency at the bottom, labelled at five places.
+    // The colour scale's key, the lowest frequency at the bottom: both ends labelled with their
+    // frequencies, and round frequencies between them where they have room.
     std::fprintf(out_,
                  "<defs><linearGradient id=\"frequency\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">");
     for (int s = 0; s <= 4; ++s) {
@@ -355,13 +375,23 @@ void SvgFormat::draw_positions(double y0) {
                  "<rect x=\"%.1f\" y=\"%.1f\" width=\"14\" height=\"%.1f\" "
                  "fill=\"url(#frequency)\" stroke=\"#444\"/>\n",
                  key_x, key_top, plot_h);
-    for (int s = 0; s <= 4; ++s) {
-        const double q = s / 4.0;
-        const std::uint32_t at = e.too_many
-                                     ? static_cast<std::uint32_t>(std::lround(f_lo + q * f_span))
-                                     : e.tags[static_cast<std::size_t>(std::lround(q * last_rank))];
-        std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", key_x + 18,
-                     key_top + plot_h - q * plot_h + 4, khz_text(at).c_str());
+    const auto y_of = [&](double khz_value) {
+        return key_top + plot_h - scale_at(khz_value) * plot_h;
+    };
+    std::vector<Tick> labels{{static_cast<double>(e.tag_lo), khz_text(e.tag_lo)},
+                             {static_cast<double>(e.tag_hi), khz_text(e.tag_hi)}};
+    for (const Tick& t : log_ticks(std::max(0.001, e.tag_lo / 1000.0), e.tag_hi / 1000.0)) {
+        const double y = y_of(t.value * 1000);
+        bool room = true;
+        for (const Tick& l : labels) room = room && std::fabs(y_of(l.value) - y) >= 16;
+        if (room) labels.push_back({t.value * 1000, t.label});
+    }
+    for (const Tick& l : labels) {
+        const double y = y_of(l.value);
+        std::fprintf(out_,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444\"/>"
+                     "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n",
+                     key_x + 14, y, key_x + 18, y, key_x + 20, y + 4, l.label.c_str());
     }
 }
 
@@ -381,9 +411,23 @@ std::string title_of(const std::vector<std::string>& inputs, long records) {
 
 bool SvgFormat::finish() {
     if (spool_failed_) return false;
-    int panels = 0;
-    for (const Extent& e : extent_) panels += e.points > 0;
-    const double height = title_height + std::max(panels, 1) * panel_height;
+    const Extent& times = extent_[timeline];
+    TimeStretches stretches(times.x.lo, times.x.hi);
+    if (times.points > 0) {
+        replay([&](const Point& p) {
+            if (p.panel == timeline) stretches.mark(p.x);
+        });
+        stretches.split();
+        replay([&](const Point& p) {
+            if (p.panel == timeline) stretches.widen(p.x);
+        });
+    }
+    const double time_height = stretches.count() > 1 ? stretch_height : panel_height;
+    const int panels = (extent_[counts].points > 0) + (extent_[positions].points > 0);
+    const double height =
+        title_height +
+        std::max(panel_height,
+                 panels * panel_height + static_cast<double>(stretches.count()) * time_height);
     std::fprintf(out_,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%.0f\" "
@@ -398,16 +442,16 @@ bool SvgFormat::finish() {
                  width, height, width, height, xml_escaped(title_of(inputs_, records_)).c_str(),
                  left, xml_escaped(title_of(inputs_, records_)).c_str());
     double y0 = title_height;
-    if (extent_[timeline].points > 0) {
-        draw_timeline(y0);
-        y0 += panel_height;
+    for (std::size_t i = 0; i < stretches.count(); ++i) {
+        draw_timeline(y0, time_height, stretches, i);
+        y0 += time_height;
     }
     if (extent_[counts].points > 0) {
         draw_counts(y0);
         y0 += panel_height;
     }
     if (extent_[positions].points > 0) draw_positions(y0);
-    if (panels == 0) {
+    if (panels == 0 && stretches.count() == 0) {
         std::fprintf(out_,
                      "<text x=\"%.1f\" y=\"%.1f\" font-size=\"15\" fill=\"#444\">No records "
                      "to draw.</text>\n",

@@ -12,13 +12,17 @@
 #include <optional>
 #include <span>
 
+#include "serial/frame_bytes.hpp"
+#include "serial/packed_decimal.hpp"
+
 namespace instruments {
 
-constexpr std::uint8_t preamble = 0xFE;
-constexpr std::uint8_t end_of_frame = 0xFD;
-constexpr std::uint8_t ok_code = 0xFB;
-constexpr std::uint8_t ng_code = 0xFA;
-constexpr std::uint8_t controller = 0xE0;
+// The frame's bytes and its packed decimal are those the tools send and read.
+using halvern::controller;
+using halvern::ng_code;
+using halvern::ok_code;
+using halvern::preamble;
+constexpr std::uint8_t end_of_frame = halvern::end_byte;
 
 class FrameReader {
   public:
@@ -41,21 +45,10 @@ class FrameReader {
     bool complete_ = false;
 };
 
-// A packed-decimal byte of two digits, the first in the high half.
-constexpr std::uint8_t packed(int high, int low) {
-    return static_cast<std::uint8_t>(high << 4 | low);
-}
-constexpr bool is_packed(std::uint8_t byte) {
-    return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
-}
-// The lowest two decimal digits of `value` as one packed-decimal byte.
-constexpr std::uint8_t packed_pair(std::uint64_t value) {
-    return packed(static_cast<int>(value / 10 % 10), static_cast<int>(value % 10));
-}
-// The two digits of a packed-decimal byte as a number, 0 to 99.
-constexpr int decimal(std::uint8_t byte) {
-    return (byte >> 4) * 10 + (byte & 0x0F);
-}
+using halvern::decimal;
+using halvern::is_packed;
+using halvern::packed;
+using halvern::packed_pair;
 
 // Frequency <-> the five packed-decimal bytes of CI-V, least significant pair first; no
 // frequency from bytes that are not five valid packed-decimal bytes.

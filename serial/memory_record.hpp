@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 
+#include "records/lines.hpp"
 #include "serial/frequency_text.hpp"
 #include "serial/serial.hpp"
 
@@ -24,6 +25,7 @@ namespace halvern {
 using CountBytes = std::span<const std::uint8_t, 3>;
 
 constexpr std::size_t memory_record_length = 19;
+static_assert(records::text_length(records::memory_line) == memory_record_length);
 
 constexpr void start_memory_record(std::array<char, 81>& out, FrequencyBytes frequency) {
     char* at = out.data();
@@ -37,8 +39,8 @@ constexpr void start_memory_record(std::array<char, 81>& out, FrequencyBytes fre
 constexpr void finish_memory_record(std::array<char, 81>& out, CountBytes count) {
     char* at = out.data() + 14;
     *at++ = low_digit(count[0]);
-    at = put_digits(at, count[1]);
-    at = put_digits(at, count[2]);
+    at = put_packed_digits(at, count[1]);
+    at = put_packed_digits(at, count[2]);
     *at = '\0';
 }
 

@@ -17,31 +17,38 @@ std::uint16_t port(unsigned offset) {
     return static_cast<std::uint16_t>(base + offset);
 }
 
-// Polls the line status register until `bit` is set: 0 when it is, 1 when the poll limit is
-// reached, 2 when ESC was pressed (where the variant watches the keyboard; other keys are
-// read and dropped). The same wait serves every byte sent, echoed and received. The UART is
-// told the limit, so that it can sleep through a silent line instead of counting on the way.
+// Polls the line status register until `bit` is set: complete when it is, failed when the poll
+// limit is reached, cancelled when ESC was pressed (where the variant watches the keyboard;
+// other keys are read and dropped). The same wait serves every byte sent, echoed and received. The
+// UART is told the limit, so that it can sleep through a silent line instead of counting on the
+// way.
 std::int16_t wait_for(std::uint8_t bit) {
     pc::expect_status_polls(port(pc::LSR), variant->poll_limit);
     for (std::uint32_t polls = 0; polls < variant->poll_limit; ++polls) {
-        if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == pc::key::esc) return 2;
-        if ((pc::inportb(port(pc::LSR)) & bit) != 0) return 0;
+        if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == pc::key::esc) {
+            return attempt_cancelled;
+        }
+        if ((pc::inportb(port(pc::LSR)) & bit) != 0) return attempt_complete;
     }
-    return 1;
+    return attempt_failed;
 }
 
 std::int16_t send_command() {
     for (const std::uint8_t byte : command) {
-        if (variant->frame == Frame::binary && byte == end_marker) return 0;
-        if (const std::int16_t result = wait_for(pc::LSR_THRE); result != 0) return result;
+        if (variant->frame == Frame::binary && byte == end_marker) return attempt_complete;
+        if (const std::int16_t result = wait_for(pc::LSR_THRE); result != attempt_complete) {
+            return result;
+        }
         pc::outportb(port(pc::THR), byte);
         if (variant->echo_check) {
-            if (const std::int16_t result = wait_for(pc::LSR_DR); result != 0) return result;
-            if (pc::inportb(port(pc::RBR)) != byte) return 1;
+            if (const std::int16_t result = wait_for(pc::LSR_DR); result != attempt_complete) {
+                return result;
+            }
+            if (pc::inportb(port(pc::RBR)) != byte) return attempt_failed;
         }
-        if (variant->frame == Frame::ascii && byte == carriage_return) return 0;
+        if (variant->frame == Frame::ascii && byte == carriage_return) return attempt_complete;
     }
-    return 0;
+    return attempt_complete;
 }
 
 std::int16_t receive_reply() {
@@ -49,11 +56,13 @@ std::int16_t receive_reply() {
     pc::expect_received_bytes(port(pc::RBR),
                               static_cast<std::uint32_t>(std::min(reply_length, response.size())));
     for (std::uint8_t& byte : response) {
-        if (const std::int16_t result = wait_for(pc::LSR_DR); result != 0) return result;
+        if (const std::int16_t result = wait_for(pc::LSR_DR); result != attempt_complete) {
+            return result;
+        }
         byte = pc::inportb(port(pc::RBR));
-        if (byte == terminator) return 0;
+        if (byte == terminator) return attempt_complete;
     }
-    return 0;
+    return attempt_complete;
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ std::int16_t receive_reply() {
 std::int16_t transmit_command() {
     response.fill(0);
     pc::inportb(port(pc::RBR));  // flush: one byte left from before is not the start of the reply
-    if (const std::int16_t result = send_command(); result != 0) return result;
+    if (const std::int16_t result = send_command(); result != attempt_complete) return result;
     return receive_reply();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/uart/com_bases.hpp"
+
 namespace halvern {
 
 struct PortEntry {
@@ -15,10 +17,10 @@ struct PortEntry {
     std::string_view text;
 };
 constexpr std::array<PortEntry, 4> ports{{
-    {0x3F8, "<1>  COM1", "COM1"},
-    {0x2F8, "<2>  COM2", "COM2"},
-    {0x3E8, "<3>  COM3", "COM3"},
-    {0x2E8, "<4>  COM4", "COM4"},
+    {pc::com_bases[0], "<1>  COM1", "COM1"},
+    {pc::com_bases[1], "<2>  COM2", "COM2"},
+    {pc::com_bases[2], "<3>  COM3", "COM3"},
+    {pc::com_bases[3], "<4>  COM4", "COM4"},
 }};
 
 // Bits per second = 115,200 / divisor.

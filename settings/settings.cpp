@@ -1,8 +1,10 @@
 #include "settings/settings.hpp"
 
+#include "settings/choices.hpp"
+
 namespace halvern {
 
-std::int16_t base = 0x3F8;
+std::int16_t base = ports[0].base;
 std::int16_t rate = 0;
 std::uint8_t address = 0;
 std::array<char, 81> filename{};

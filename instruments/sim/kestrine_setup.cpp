@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "instruments/kestrine.hpp"
 #include "instruments/sim/setup.hpp"
@@ -108,13 +109,8 @@ bool read_board(const Options& options, instruments::KestrineSettings& settings,
         }
         settings.address = static_cast<std::uint8_t>(*value);
     }
-    const long rate = options.number("rate", 9600, error);
+    settings.bits_per_second = options.data_rate(error);
     if (!error.empty()) return false;
-    if (rate != 9600 && rate != 4800 && rate != 2400 && rate != 1200 && rate != 300) {
-        error = "--rate: 9600, 4800, 2400, 1200 or 300";
-        return false;
-    }
-    settings.bits_per_second = static_cast<std::uint32_t>(rate);
     if (const auto text = options.value("identity")) settings.identity = *text;
     if (const auto text = options.value("identity-digits")) {
         const auto value = hex(*text);
@@ -153,13 +149,17 @@ std::unique_ptr<instruments::Instrument> make_kestrine(const Options& options, s
     auto board = std::make_unique<instruments::Kestrine>(settings);
     const std::string status_file = options.value("status-file").value_or("");
     const bool quiet = options.flag("quiet");
-    auto show = [status_file, quiet](const instruments::Receiver& receiver) {
-        const std::string line = instruments::receiver_status(receiver);
+    // A configuration sends mode and frequency again even where they stand: only a change is told.
+    auto show = [status_file, quiet,
+                 shown = std::string()](const instruments::Receiver& receiver) mutable {
+        std::string line = instruments::receiver_status(receiver);
+        if (line == shown) return;
         if (!quiet) std::fprintf(stderr, "%s\n", line.c_str());
         if (!status_file.empty()) write_status_file(status_file, line);
+        shown = std::move(line);
     };
     show(board->receiver());
-    board->on_change(show);
+    board->on_change(std::move(show));
     return board;
 }
 

@@ -84,13 +84,8 @@ bool read_line_settings(const Options& options, MardockSettings& s, std::string&
         }
         s.address = *address;
     }
-    const long rate = options.number("rate", 9600, error);
+    s.bits_per_second = options.data_rate(error);
     if (!error.empty()) return false;
-    if (rate != 9600 && rate != 4800 && rate != 2400 && rate != 1200 && rate != 300) {
-        error = "--rate must be 9600, 4800, 2400, 1200 or 300";
-        return false;
-    }
-    s.bits_per_second = static_cast<std::uint32_t>(rate);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "instruments/sim/setup.hpp"
+#include "platform/uart/uart8250.hpp"
+#include "settings/choices.hpp"
 
 namespace sim {
 namespace {
@@ -52,6 +54,23 @@ const Options::Given* Options::find(std::string_view name) const {
 std::optional<std::string> Options::value(std::string_view name) const {
     const Given* given = find(name);
     return given ? given->value : std::nullopt;
+}
+
+std::uint32_t Options::data_rate(std::string& error) const {
+    constexpr std::uint32_t fallback = 9600;
+    const long asked = number("rate", fallback, error);
+    if (!error.empty()) return fallback;
+    std::string offered;
+    for (const halvern::RateEntry& entry : halvern::rates) {
+        const std::uint32_t bps = pc::uart_clock_bps / entry.divisor;
+        if (asked == static_cast<long>(bps)) return bps;
+        offered += (offered.empty()                    ? ""
+                    : &entry == &halvern::rates.back() ? " or "
+                                                       : ", ") +
+                   std::to_string(bps);
+    }
+    error = "--rate must be " + offered;
+    return fallback;
 }
 
 bool Options::flag(std::string_view name) const {

@@ -12,25 +12,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/uart/tty.hpp"
+
 namespace sim {
 namespace {
 
 std::string failure(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-constexpr std::array<std::pair<speed_t, std::uint32_t>, 20> speeds{{
-    {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
-    {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
-    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
-    {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
-}};
-
-std::uint32_t bits_per_second(speed_t speed) {
-    for (auto [code, bps] : speeds) {
-        if (code == speed) return bps;
-    }
-    return 0;
 }
 
 int data_bits(tcflag_t cflag) {
@@ -92,7 +80,7 @@ void Pty::close() {
 pc::LineParams Pty::params() const {
     termios tio{};
     if (master_ < 0 || tcgetattr(master_, &tio) != 0) return {};
-    return {bits_per_second(cfgetospeed(&tio)), data_bits(tio.c_cflag), parity(tio.c_cflag),
+    return {pc::tty_speed_bps(cfgetospeed(&tio)), data_bits(tio.c_cflag), parity(tio.c_cflag),
             (tio.c_cflag & CSTOPB) ? 2 : 1};
 }
 

@@ -7,6 +7,7 @@
 // is refused as unknown.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class Options {
     // A number (decimal, or hexadecimal with 0x), `fallback` when absent; sets `error` when
     // the value is not a number.
     long number(std::string_view name, long fallback, std::string& error) const;
+    // --rate: one of the data rates the tools' rate dialog offers, 9600 when absent; sets
+    // `error` for another.
+    std::uint32_t data_rate(std::string& error) const;
 
     // For the check that every option given is known: the names given ("--" stripped), in
     // order; the names asked for so far; arguments that are no option nor an option's value.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/hex_digits.hpp"
+
 namespace pc {
 
 std::string Screen::text(int column, int row, int length) const {
@@ -27,7 +29,6 @@ std::string row_label(int row) {
 // Characters first (control characters shown as '.'), then the attributes, one row per line,
 // each row numbered, so a failing test's message shows at a glance where a screen differs.
 std::string Screen::dump() const {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "characters:\n";
     for (int r = 1; r <= rows; ++r) {
         out += row_label(r);
@@ -43,15 +44,15 @@ std::string Screen::dump() const {
         out += row_label(r);
         out += ' ';
         for (int c = 1; c <= columns; ++c) {
-            out += hex[at(c, r).background()];
-            out += hex[at(c, r).foreground()];
+            out += hex_digit(static_cast<unsigned>(at(c, r).background()));
+            out += hex_digit(static_cast<unsigned>(at(c, r).foreground()));
         }
         out += "\n";
     }
     char state[96];
     std::snprintf(state, sizeof state, "window %d,%d,%d,%d  cursor %d,%d  attribute %c%c\n",
                   window.left, window.top, window.right, window.bottom, cursor_column, cursor_row,
-                  hex[attribute >> 4], hex[attribute & 0x0F]);
+                  hex_digit(attribute >> 4u), hex_digit(attribute));
     out += state;
     return out;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/cp437.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
@@ -84,7 +85,11 @@ bool dos_accepts(std::string_view name) {
     return true;
 }
 
-std::string map_dos_name(std::string_view name) {
+std::string map_dos_name(std::string_view dos_name) {
+    // The PC's letters beyond ASCII (é is 130) are the host's UTF-8, so that the file on disk
+    // is named as the screen showed it.
+    const std::string utf8 = cp437_to_utf8(dos_name);
+    const std::string_view name = utf8;
     const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
     fs::path mapped = absolute ? fs::path("/") : fs::path();
     bool exists = true;  // once a component is missing, the rest is new and taken as given

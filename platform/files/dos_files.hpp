@@ -4,7 +4,8 @@
 // a case-sensitive file system, a name is mapped before it is opened: "\" is taken as "/", and
 // each path component that exists under another case is used as it exists ("DATA.TXT" reaches
 // an existing data.txt; where several match, the exact name, else the first in name order).
-// A file that does not exist is created under the name given.
+// A file that does not exist is created under the name given. The PC's letters beyond ASCII
+// (code page 437: é is 130) become UTF-8, so "é.DAT" on disk is what the screen showed.
 //
 // A name that DOS could not open (a control character in it, or one of the characters DOS
 // reserves: " * + , : ; < = > ? [ ] |, a drive's colon aside) cannot be opened here either.

@@ -1,6 +1,6 @@
 #include "platform/terminal/painter.hpp"
 
-#include "platform/terminal/cp437.hpp"
+#include "platform/console/cp437.hpp"
 #include "platform/terminal/curses.hpp"
 
 namespace pc {

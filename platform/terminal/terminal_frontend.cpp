@@ -175,6 +175,7 @@ void TerminalFrontend::keys_ready() {
 namespace {
 
 constexpr int ctrl_c = 3;
+constexpr int first_high_byte = 0x80;
 
 // The rest of a control sequence that curses did not know (ESC [ ... final byte, ESC O x):
 // read and dropped, so that it becomes neither an Esc nor a row of characters. Nothing right
@@ -203,6 +204,20 @@ void TerminalFrontend::queue(int curses_key) {
         safe_point();
         return;
     }
+    const KeyCodes codes = decode(curses_key);
+    // Keys typed while the size message shows are dropped: nobody can see what they would do.
+    if (!Painter::fits()) return;
+    for (int i = 0; i < codes.count; ++i) keys_.push_back(codes.code[i]);
+    if (codes.count > 0) quiet_looks = 0;
+}
+
+KeyCodes TerminalFrontend::decode(int curses_key) {
+    // A character beyond ASCII arrives as the bytes of the locale's encoding.
+    if (curses_key >= first_high_byte && curses_key <= 0xFF) {
+        const auto code = typed_.take(static_cast<unsigned char>(curses_key));
+        return code ? KeyCodes{{*code, 0}, 1} : KeyCodes{};
+    }
+    typed_.interrupt();
     KeyCodes codes = decode_curses_key(curses_key);
     if (curses_key > KEY_MAX) {
         const char* name = ::keyname(curses_key);  // Alt with a cursor key: kUP3 and the like
@@ -220,10 +235,7 @@ void TerminalFrontend::queue(int curses_key) {
             ::ungetch(next);
         }
     }
-    // Keys typed while the size message shows are dropped: nobody can see what they would do.
-    if (!Painter::fits()) return;
-    for (int i = 0; i < codes.count; ++i) keys_.push_back(codes.code[i]);
-    if (codes.count > 0) quiet_looks = 0;
+    return codes;
 }
 
 }  // namespace pc

@@ -9,7 +9,8 @@
 //   sleep(ms)        shows the screen and really waits; keys typed meanwhile are queued
 //   work()           every 30 ms: reads the keys when the terminal was resized (a resize comes
 //                    as one), and shows the screen when it changed
-//   key_descriptor() stdin; keys_ready() reads what is there into the queue
+//   key_descriptor() stdin; keys_ready() reads what is there into the queue; a character
+//                    beyond ASCII becomes its PC code, or nothing (typed_characters.hpp)
 //   progress(), progress_done()   the terminal's title (title_bar.hpp)
 // Every wait reaches pc::safe_point() (a signal interrupts poll() with EINTR), and a terminal
 // that hangs up ends the run as SIGHUP would.
@@ -19,9 +20,11 @@
 #include <deque>
 
 #include "platform/console/frontend.hpp"
+#include "platform/terminal/key_decoding.hpp"
 #include "platform/terminal/painter.hpp"
 #include "platform/terminal/speaker_tone.hpp"
 #include "platform/terminal/title_bar.hpp"
+#include "platform/terminal/typed_characters.hpp"
 
 namespace pc {
 
@@ -48,12 +51,14 @@ class TerminalFrontend final : public Frontend {
     void show();
     void wait_for_keys(int timeout_milliseconds);
     void queue(int curses_key);
+    KeyCodes decode(int curses_key);  // the DOS codes of a key curses read
     // Ends the run when the terminal hung up: `revents` of stdin, or -1 to look now.
     void hung_up(short revents = -1);
 
     Painter painter_;
     SpeakerTone tone_;
     TitleBar title_;
+    TypedCharacters typed_;
     std::deque<int> keys_;
     std::int64_t last_show_ = 0;  // coarse clock, ms
     std::int64_t last_key_check_ = 0;

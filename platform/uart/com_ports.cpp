@@ -5,6 +5,7 @@
 
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
+#include "platform/uart/com_bases.hpp"
 #include "platform/uart/device_backend.hpp"
 #include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
@@ -13,7 +14,6 @@
 namespace pc {
 namespace {
 
-constexpr std::array<std::uint16_t, 4> com_bases = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 constexpr std::uint16_t register_span = 8;
 
 struct ComPort {

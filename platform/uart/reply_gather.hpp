@@ -37,7 +37,7 @@ namespace pc {
 
 class ReplyGather {
   public:
-    static constexpr Nanoseconds share_of_limit = 10;
+    static constexpr std::int64_t share_of_limit = 10;      // a sleep: the time to the limit / this
     static constexpr Nanoseconds least_margin = 1'000'000;  // before the last byte is due
     static constexpr std::uint32_t burst_allowance = 2;     // bytes a late first wake-up may add
     static constexpr int strikes_out = 2;  // replies slept through in a row that outran a sleep

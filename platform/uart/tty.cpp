@@ -17,25 +17,24 @@ struct Speed {
     speed_t code;
 };
 
-constexpr std::array<Speed, 17> speeds = {{
-    {50, B50},
-    {75, B75},
-    {110, B110},
-    {134, B134},
-    {150, B150},
-    {200, B200},
-    {300, B300},
-    {600, B600},
-    {1200, B1200},
-    {1800, B1800},
-    {2400, B2400},
-    {4800, B4800},
-    {9600, B9600},
-    {19200, B19200},
-    {38400, B38400},
-    {57600, B57600},
-    {115200, B115200},
+// Every speed termios names up to 460,800 (beyond the 8250's 115,200, for the far end that
+// reads a speed another program set); B0, a hang-up, is none of them.
+constexpr std::array<Speed, 19> speeds = {{
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800},
 }};
+
+// A signal that comes while the driver applies the settings (a serial driver may wait for
+// its transmitter) interrupts the call, not the change: it is made again.
+bool set_attributes(int fd, const termios& tio) {
+    int result = 0;
+    do {
+        result = ::tcsetattr(fd, TCSANOW, &tio);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
 
 tcflag_t size_flag(int data_bits) {
     switch (data_bits) {
@@ -104,7 +103,7 @@ int tty_open(const char* path) {
     tio.c_cflag |= CLOCAL | CREAD;  // no carrier needed; the receiver on
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (!set_attributes(fd, tio)) {
         const int error = errno;
         tty_close(fd);
         errno = error;
@@ -125,7 +124,7 @@ bool tty_apply(int fd, const LineParams& params) {
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     tio.c_cflag |= size_flag(params.data_bits) | parity_flags(params.parity);
     if (params.stop_bits == 2) tio.c_cflag |= CSTOPB;
-    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    return set_attributes(fd, tio);
 }
 
 bool tty_set_modem_lines(int fd, bool dtr, bool rts) {

@@ -12,7 +12,8 @@
 //                                     this set it (it was off)
 //   tty_end_low_latency(fd)           the flag off again, as it was before
 //   tty_speed(bps)                    the termios speed nearest to bps
-//   tty_speed_bps(speed)              bits per second of a termios speed
+//   tty_speed_bps(speed)              bits per second of a termios speed, 0 for B0 and for
+//                                     a speed it does not know
 //   tty_close(fd)                     ends the exclusive use and closes
 //
 // Each settings change is made as a next state (tcgetattr, edit, tcsetattr TCSANOW).

@@ -52,9 +52,9 @@ class WaitScheduler {
     static constexpr Nanoseconds read_cost = static_cast<Nanoseconds>(status_read_nanoseconds);
     static constexpr Nanoseconds first_slice = 1'000'000;
     static constexpr Nanoseconds short_slice_limit = 4'000'000;
-    static constexpr Nanoseconds slice_share_of_wait = 32;
+    static constexpr std::int64_t slice_share_of_wait = 32;  // a slice: the wait so far / this
     static constexpr Nanoseconds longest_slice = 100'000'000;
-    static constexpr Nanoseconds max_sent_ahead = 32;  // bytes: a whole command buffer
+    static constexpr std::int64_t max_sent_ahead = 32;  // bytes: a whole command buffer
 
     explicit WaitScheduler(Nanoseconds at) : wait_start_(at) {}
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/hex_digits.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
@@ -180,10 +181,9 @@ void WireTrace::end_line() {
     if (bytes_.empty()) return;
     std::string text = stamp(first_at_ - start_);
     text += " COM" + std::to_string(com_) + " " + static_cast<char>(direction_);
-    constexpr char hex[] = "0123456789ABCDEF";
     for (const char c : bytes_) {
         const auto b = static_cast<unsigned char>(c);
-        text += {' ', hex[b >> 4], hex[b & 0x0F]};
+        text += {' ', hex_digit(b >> 4), hex_digit(b)};
     }
     text += "  |";
     for (const char c : bytes_) text += c >= 0x20 && c < 0x7F ? c : '.';

@@ -93,6 +93,9 @@ expect_menu
 status_row | grep -qF "WFM" || fail "the status bar does not show WFM"
 grep -qxF "receiver: WFM 162.537500 MHz" "$work/sim.err" ||
   fail "the simulator's stderr does not show the receiver's state"
+# Enter in the frequency dialog sent the mode it already had: no line tells a state again.
+repeated=$(grep '^receiver: ' "$work/sim.err" | uniq -d)
+[ -z "$repeated" ] || fail "the simulator told a state that did not change: $repeated"
 
 leave_tool 6
 

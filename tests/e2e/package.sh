@@ -40,7 +40,8 @@ grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
 [ "$(dpkg-deb -f "$deb" Package)" = halvern-tools ] || fail "the package is not halvern-tools"
 
 # What Debian's own checker says: no error and no warning.
-verdict=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ')
+# lintian keeps a cache in TMPDIR: the scratch folder, so that nothing is left in /tmp.
+verdict=$(TMPDIR="$work" lintian "$deb" 2>&1 | grep -E '^[EW]: ')
 [ -z "$verdict" ] || fail "lintian: $verdict"
 # The changelog's newest entry is the package's version.
 version=$(dpkg-deb -f "$deb" Version)

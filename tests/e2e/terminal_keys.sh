@@ -6,7 +6,8 @@
 #   0 and its scan code: it does not end TRACEL20's logging, and it puts nothing into a line
 #   input; Alt with a cursor key is one PC key too;
 # - Ctrl-J is the character 10, not Enter: it does not close the port dialog, nor send
-#   KESTRINE's frequency.
+#   KESTRINE's frequency;
+# - a letter beyond ASCII is its PC code (é is 130), one cell on the screen and é on disk.
 # Usage: terminal_keys.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
@@ -86,5 +87,26 @@ for _ in $(seq 100); do [ -s "$work/receiver" ] && break; sleep 0.05; done
 grep -qF "145.500000 MHz" "$work/receiver" 2>/dev/null ||
   fail "the receiver did not take 145.5 MHz: $(cat "$work/receiver" 2>/dev/null)"
 leave_tool 6
+
+case="letters beyond ASCII in the file-name dialog"
+# The PC's keyboard gave é as code 130: one cell on the screen, é in the name on disk; the euro
+# sign, which the PC lacks, is dropped. tmux and the tool both in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+serve tracelle --memories=3
+tool_env="LC_ALL=C.UTF-8" start_tool TRACEL20
+t send-keys 2
+expect_text "SELECT OUTPUT FILENAME"
+t send-keys -l 'é€x.dat'
+t send-keys Enter
+expect_text "MAIN MENU:"
+status_row | grep -qE '(^| )éX\.DAT *$' || fail "the name is not éX.DAT: $(status_row)"
+t send-keys 3
+expect_text "Are you sure?"
+t send-keys y
+expect_text "Download complete!" 10
+[ "$(lines "$work/éX.DAT")" = 3 ] || fail "éX.DAT does not hold the 3 memories: $(ls "$work")"
+t send-keys Space
+expect_text "MAIN MENU:"
+leave_tool 5
 
 echo "terminal_keys: all cases passed"

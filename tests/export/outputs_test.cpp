@@ -21,18 +21,20 @@ const std::vector<std::string> mixed = {
     "00417,0162.550000,07,23:59:59,MON,12-31-2001,33:51.35S,151:12.56E",
     "\"0162.550000\",00003",
     "0151.625000 MHz     Sat Mar 02 14:15:00 2002",
+    "\"0118.100000\",00004",  // as often heard as 162.55 MHz, and lower
 };
 
-std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*,
-                                                               const exporter::Settings&),
-                     const std::string& name, exporter::Settings settings = {}) {
+using Make = std::unique_ptr<exporter::Format> (*)(std::FILE*, const exporter::Settings&);
+
+std::string exported(Make make, const std::string& name, exporter::Settings settings = {},
+                     const std::vector<std::string>& lines = mixed) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
     {
         auto format = make(out, settings);
         long line = 0;
-        for (const std::string& l : mixed) {
+        for (const std::string& l : lines) {
             exporter::Record r;
             EXPECT_EQ(exporter::parse_record(l, r), "");
             format->add({name, ++line}, r);
@@ -45,17 +47,26 @@ std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*,
     return result;
 }
 
+exporter::Settings in_zone(std::string_view name) {
+    exporter::Settings settings;
+    std::string error;
+    EXPECT_TRUE(settings.zone.choose(name, error)) << error;
+    return settings;
+}
+
 TEST(Csv, OneRowPerRecordInFileOrder) {
     EXPECT_EQ(
-        exported(exporter::make_csv, "FREQ.DAT"),
+        exported(exporter::make_csv, "FREQ.DAT", in_zone("-03:00")),
         "source,line,kind,bank,number,frequency_mhz,count,mh,ms,ml,ls,time,latitude,longitude\n"
         "FREQ.DAT,1,memory,,,146.520000,127,,,,,,,\n"
-        "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09,,\n"
-        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,00012,07,1,,2002-02-03T14:05:09,51.504333,-0."
-        "123167\n"
-        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,07,2001-12-31T23:59:59,-33.855833,151.209333\n"
+        "FREQ.DAT,2,tracel20_log,,,151.625000,,,,,,2002-03-02T14:05:09-03:00,,\n"
+        "FREQ.DAT,3,rivdl_20_memory,0,12,146.520000,,12,7,1,,2002-02-03T14:05:09-03:00,51.504333,"
+        "-0.123167\n"
+        "FREQ.DAT,4,rivdl_20_log,,417,162.550000,,,,,7,2001-12-31T23:59:59-03:00,-33.855833,"
+        "151.209333\n"
         "FREQ.DAT,5,memory,,,162.550000,3,,,,,,,\n"
-        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00,,\n");
+        "FREQ.DAT,6,tracel20_log,,,151.625000,,,,,,2002-03-02T14:15:00-03:00,,\n"
+        "FREQ.DAT,7,memory,,,118.100000,4,,,,,,,\n");
 }
 
 TEST(Csv, AFileNameCannotBreakARow) {
@@ -63,38 +74,61 @@ TEST(Csv, AFileNameCannotBreakARow) {
     EXPECT_NE(out.find("\n\"a,\"\"b\"\".dat\",1,memory,"), std::string::npos) << out;
 }
 
+// 118.1 MHz and 162.55 MHz are heard four times each, 162.55 MHz first in the file: the lower
+// comes first, and a limit between them keeps it.
 TEST(Chirp, MostHeardFirstWithCountsAndTimes) {
     const std::string out = exported(exporter::make_chirp, "FREQ.DAT");
-    EXPECT_EQ(
-        out,
+    const std::string header =
         "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
-        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n"
+        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n";
+    const std::string first_two =
         "1,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
         "count 127 in 1 memory record; logged 1 time 2002-02-03T14:05:09,,,,\n"
-        "2,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-        "count 3 in 1 memory record; logged 1 time 2001-12-31T23:59:59,,,,\n"
-        "3,151.625,151.625000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-        "logged 2 times 2002-03-02T14:05:09 to 2002-03-02T14:15:00,,,,\n");
-    exporter::Settings one;
-    one.limit = 1;
-    const std::string limited = exported(exporter::make_chirp, "FREQ.DAT", one);
-    EXPECT_EQ(std::count(limited.begin(), limited.end(), '\n'), 2) << limited;
+        "2,118.100,118.100000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,5.00,,,"
+        "count 4 in 1 memory record,,,,\n";
+    EXPECT_EQ(out, header + first_two +
+                       "3,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+                       "count 3 in 1 memory record; logged 1 time 2001-12-31T23:59:59,,,,\n"
+                       "4,151.625,151.625000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+                       "logged 2 times 2002-03-02T14:05:09 to 2002-03-02T14:15:00,,,,\n");
+    exporter::Settings two;
+    two.limit = 2;
+    EXPECT_EQ(exported(exporter::make_chirp, "FREQ.DAT", two), header + first_two);
 }
 
+// TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
+TEST(Chirp, TuningStepOfTheFrequencysRaster) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0146.520000", "5.00"}, {"0446.006250", "6.25"}, {"0162.562500", "6.25"},
+        {"0146.522500", "2.50"}, {"0146.521000", "1.00"}, {"0146.520500", "0.50"},
+        {"0146.520100", "5.00"},  // on none: CHIRP rounds it
+        {"0000.000000", "5.00"},
+    };
+    for (const auto& [mhz, step] : cases) {
+        const std::string out =
+            exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
+        std::string row = out.substr(out.find('\n') + 1);
+        for (int column = 0; column < 13; ++column) row.erase(0, row.find(',') + 1);
+        EXPECT_EQ(row.substr(0, row.find(',')), step) << mhz;
+    }
+}
+
+// Sydney's summer time in December and February.
 TEST(Gpx, AWaypointForEveryPosition) {
-    const std::string out = exported(exporter::make_gpx, "<M&M's>.txt");
+    const std::string out =
+        exported(exporter::make_gpx, "<M&M's>.txt", in_zone("Australia/Sydney"));
     EXPECT_EQ(out,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<gpx version=\"1.1\" creator=\"halvern-export\" "
               "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
               "  <wpt lat=\"51.504333\" lon=\"-0.123167\">\n"
-              "    <time>2002-02-03T14:05:09</time>\n"
+              "    <time>2002-02-03T14:05:09+11:00</time>\n"
               "    <name>146.520000 MHz</name>\n"
               "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:3</cmt>\n"
               "    <desc>RIVDL_20 bank 00 memory 012</desc>\n"
               "  </wpt>\n"
               "  <wpt lat=\"-33.855833\" lon=\"151.209333\">\n"
-              "    <time>2001-12-31T23:59:59</time>\n"
+              "    <time>2001-12-31T23:59:59+11:00</time>\n"
               "    <name>162.550000 MHz</name>\n"
               "    <cmt>&lt;M&amp;M&apos;s&gt;.txt:4</cmt>\n"
               "    <desc>RIVDL_20 log entry 00417</desc>\n"
@@ -114,6 +148,52 @@ TEST(Svg, SelfContainedWithEveryPanel) {
     for (const char* title : {"Frequencies heard over time", "Counts per frequency",
                               "Positions (RIVDL_20)", "frequency (MHz)", "latitude (degrees"}) {
         EXPECT_NE(out.find(title), std::string::npos) << title;
+    }
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Two Rivelon records twelve days apart and a TRACEL20 log of 2026: a time panel each, with
+// its date and the log's seconds, and one key of the kinds for all.
+TEST(Svg, ATimePanelForEachStretchOfRecords) {
+    const std::string out =
+        exported(exporter::make_svg, "x", {},
+                 {"00000,0146.520000,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W",
+                  "00001,0462.725000,07,16:54:34,MON,11-16-2020,34:49.80S,058:38.37W",
+                  "0151.625000 MHz     Sat Dec 26 05:24:28 2026",
+                  "0446.006250 MHz     Sat Dec 26 05:25:12 2026"});
+    for (const char* part :
+         {"Frequencies heard over time, stretch 1 of 3",
+          "time as recorded, on 2020-11-04 (the time "
+          "between stretches left out)",
+          "time as recorded, on 2020-11-16", "Frequencies heard over time, stretch 3 of 3",
+          "time as recorded, on 2026-12-26", ">05:25:00<", ">TRACEL20 log<", ">RIVDL_20 log<"}) {
+        EXPECT_TRUE(has(out, part)) << part;
+    }
+    const std::string one = exported(exporter::make_svg, "x", {},
+                                     {"0151.625000 MHz     Sat Dec 26 05:24:28 2026",
+                                      "0446.006250 MHz     Sat Dec 26 05:25:12 2026"});
+    EXPECT_TRUE(has(one, "Frequencies heard over time</text>"));
+    EXPECT_FALSE(has(one, "stretch"));
+}
+
+// More than ten frequencies at the positions: a colour scale, logarithmic and labelled so,
+// from the lowest frequency to the highest with round ones between.
+TEST(Svg, TheColourScaleSaysWhatItIs) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i) {  // 146.520 to 146.525 MHz and 1296.006 to 1296.011 MHz
+        char line[80];
+        std::snprintf(line, sizeof line,
+                      "%05d,%s.%06d,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W", i,
+                      i < 6 ? "0146" : "1296", i < 6 ? 520000 + i * 1000 : i * 1000);
+        lines.push_back(line);
+    }
+    const std::string out = exported(exporter::make_svg, "x", {}, lines);
+    for (const char* part :
+         {">MHz, log scale<", ">146.520<", ">1296.011<", ">200<", ">500<", ">1000<"}) {
+        EXPECT_TRUE(has(out, part)) << part;
     }
 }
 

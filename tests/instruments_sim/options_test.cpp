@@ -66,6 +66,27 @@ TEST(SimOptions, NumbersAreDecimalOrHexAndJunkIsAnError) {
     }
 }
 
+// The rates a board may run at are those the tools' rate dialog offers.
+TEST(SimOptions, ADataRateIsOneTheToolsCanSet) {
+    struct Case {
+        const char* given;
+        std::uint32_t expected;
+        bool error;
+    };
+    const Case cases[] = {
+        {"--rate=300", 300, false},   {"--rate=2400", 2400, false}, {"--other=1", 9600, false},
+        {"--rate=19200", 9600, true}, {"--rate=1234", 9600, true},  {"--rate=fast", 9600, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(options({c.given}).data_rate(error), c.expected) << c.given;
+        EXPECT_EQ(!error.empty(), c.error) << c.given << ": " << error;
+    }
+    std::string error;
+    options({"--rate=1234"}).data_rate(error);
+    EXPECT_EQ(error, "--rate must be 9600, 4800, 2400, 1200 or 300");
+}
+
 TEST(SimOptions, OnlyOptionsNobodyKnowsAreUnknown) {
     auto o = options({"--pace", "--memories=4", "--bank-count=3", "--bank=1", "--typo", "--typo"});
     std::string error;

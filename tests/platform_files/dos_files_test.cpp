@@ -106,11 +106,11 @@ TEST_F(FilesTest, NamesThatCannotBeOpenedGiveNoStream) {
 // What DOS refuses in a name (as the file-name dialog takes it: upper-cased, Esc, Tab and
 // Ctrl-A kept as typed) is refused here too, and no file is made.
 TEST_F(FilesTest, ANameDosCouldNotOpenGivesNoStreamAndMakesNoFile) {
-    const std::array<std::string, 22> refused = {
+    const std::array<std::string, 23> refused = {
         "ESC\x1b.DAT", "A\tB.DAT", "\x01.DAT", "FREQ.DAT\n", "DEL\x7f.DAT", "SUB\\\x1b",
-        "A\"B.DAT",    "A*.DAT",   "A+B.DAT",  "A,B.DAT",    "AB:C.DAT",    "A;B.DAT",
-        "A<B.DAT",     "A=B.DAT",  "A>B.DAT",  "A?.DAT",     "A[1].DAT",    "A|B.DAT",
-        "SUB\\A?B",    "C::FREQ",  ":FREQ",    "SUB\\C:X",
+        "\x1f.DAT",    "A\"B.DAT", "A*.DAT",   "A+B.DAT",    "A,B.DAT",     "AB:C.DAT",
+        "A;B.DAT",     "A<B.DAT",  "A=B.DAT",  "A>B.DAT",    "A?.DAT",      "A[1].DAT",
+        "A|B.DAT",     "SUB\\A?B", "C::FREQ",  ":FREQ",      "SUB\\C:X",
     };
     for (const auto& name : refused) {
         EXPECT_FALSE(pc::dos_accepts(name)) << name;
@@ -137,6 +137,18 @@ TEST_F(FilesTest, EveryNameDosTakesStillOpens) {
     }
     EXPECT_TRUE(fs::exists(dir_->path() / "Sub/Inner/ABS.DAT"));
     EXPECT_TRUE(fs::exists(dir_->path() / "UP.DAT"));
+}
+
+// The PC's letters beyond ASCII (code page 437) are named on disk as the screen showed them.
+TEST_F(FilesTest, LettersBeyondAsciiAreNamedOnDiskAsTheScreenShowedThem) {
+    write("caf\xC3\xA9.txt", "old\n");  // café.txt, named by another program
+    EXPECT_EQ(pc::map_dos_name("CAF\x82.TXT"), "caf\xC3\xA9.txt");
+    EXPECT_EQ(pc::map_dos_name("\x90T\x82\\\x82.DAT"), "\xC3\x89T\xC3\xA9/\xC3\xA9.DAT");
+    std::FILE* f = pc::fopen("\x82.DAT", "at");
+    ASSERT_NE(f, nullptr);
+    pc::fclose(f);
+    EXPECT_TRUE(fs::exists("\xC3\xA9.DAT"));
+    EXPECT_FALSE(fs::exists("\x82.DAT"));
 }
 
 TEST_F(FilesTest, TheOrderlyEndFlushesAndClosesOpenFiles) {

@@ -92,6 +92,9 @@ TEST(NetworkLine, AnExchangeThroughTheRegistersCarriesDataOnlyAndItsRate) {
                   0x2C, 0x6B, 0x30, 0xFF, 0xF0, 0xE0, 0x9E, 0xFF, 0xFF, 0xFD});
     EXPECT_EQ(receive_while_polling(6), (Bytes{0xFE, 0xFE, 0xE0, 0x9E, 0xFF, 0xFD}));
     EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000)) << "no command became a data byte";
+    // At 300 bps a burst ends after two byte times (67 ms), longer than the wait above: the
+    // trace is read once the port is let go, which writes the line still open.
+    pc::reset_uarts();
     const std::string trace = port.trace_text();
     EXPECT_NE(trace.find("COM1 # connected to 127.0.0.1 port " + server.port() + "\n"),
               std::string::npos)

@@ -162,4 +162,31 @@ TEST(NetworkLink, APortNobodyListensOnOrAnUnknownNameIsAReasonAtExit) {
     }
 }
 
+// A server that refuses, or a name nobody knows, is tried again no sooner than every half
+// second: a program at work asks at every status loop, and each try is a connect and a lookup.
+TEST(NetworkLink, ARefusedOrUnknownServerIsTriedAgainOnlyEveryHalfSecond) {
+    struct Case {
+        std::string url;
+        int fewest;  // tries in five seconds (at 0, 0.5, ... 4.5 s: ten at most)
+    };
+    const Case cases[] = {
+        {"rfc2217://127.0.0.1:" + closed_port(), 2},
+        {"rfc2217://nosuch.invalid:2001", 1},  // a lookup may take its time
+    };
+    constexpr std::int64_t step = 5'000'000;      // the program asks every 5 ms
+    constexpr std::int64_t span = 5'000'000'000;  // of five seconds, on the link's clock
+    for (const Case& c : cases) {
+        pc::take_exit_reports();
+        pc::NetworkLink link(address_of(c.url), "COM1 (" + c.url + ")", 1);
+        int tries = 0;  // each failed try tells its reason anew
+        for (std::int64_t at = 0; at < span; at += step) {
+            EXPECT_FALSE(link.ensure_open(at)) << c.url;
+            if (!pc::take_exit_reports().empty()) ++tries;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));  // for the resolver
+        }
+        EXPECT_LE(tries, 10) << c.url;
+        EXPECT_GE(tries, c.fewest) << c.url;
+    }
+}
+
 }  // namespace

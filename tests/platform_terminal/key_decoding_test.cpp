@@ -45,6 +45,7 @@ TEST(KeyDecoding, CursesKeysBecomeDosCodes) {
         {'\n', {10}},           // Ctrl-J: a character, as on the PC
         {KEY_F(49), {0, 104}},  // Alt+F1
         {KEY_F(58), {0, 113}},  // Alt+F10
+        {KEY_F(59), {0, 139}},  // Alt+F11
         {KEY_F(60), {0, 140}},  // Alt+F12
         {KEY_F(13), {}},        // Shift+F1: not decoded
         {'\r', {13}},

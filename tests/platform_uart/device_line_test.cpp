@@ -509,6 +509,62 @@ TEST(DeviceLine, AnExpectedReplyIsTakenInTogether) {
     }
 }
 
+// A line that brought a reply faster than its rate (a program filling a pseudo-terminal) is not
+// gathered again; plugged in again under its name, it may be a real cable: judged anew.
+TEST(DeviceLine, AFloodedLineOpenedAgainIsJudgedAnewAndGatheredAgain) {
+    TempDir dir;
+    const auto link = dir / "com1";
+    PipeKeys keys;
+    pc::set_frontend(&keys);
+    // One request and its 12-byte reply, paced at 9600 bps or flooded (the rest at once, 2 ms
+    // after the first byte); the blocks the wait made on the keyboard meanwhile.
+    const auto blocks_for_reply = [&](pc::DeviceBackend& line, Pty& far, bool flood) {
+        std::thread far_end([&] {
+            far.read(1);
+            for (std::size_t i = 0; i < 12; ++i) {
+                far.write({static_cast<std::uint8_t>(i)});
+                std::this_thread::sleep_for(std::chrono::microseconds(flood ? 0 : 1042));
+                if (flood && i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const int before = keys.watched;
+        line.transmit(0x09);
+        line.expect_received_bytes(12);
+        std::size_t got = 0;
+        for (bool ready = true; got < 12 && ready; ++got) {
+            line.expect_status_reads(30000);  // TRACEL20's poll limit
+            ready = false;
+            for (std::uint32_t polls = 0; polls < 30000 && !ready; ++polls) {
+                ready = (line.line_status() & pc::LSR_DR) != 0;
+            }
+            if (ready) line.receive();
+        }
+        far_end.join();
+        EXPECT_EQ(got, 12U) << (flood ? "the flood" : "a paced reply");
+        return keys.watched - before;
+    };
+    auto first = std::make_unique<Pty>();
+    ASSERT_TRUE(first->ok());
+    std::filesystem::create_symlink(first->slave(), link);
+    pc::DeviceBackend line(link.string());
+    line.configure({.bits_per_second = 9600});
+    // A descriptor number that an earlier line had is heard only once a block times out: a
+    // first reply lets that pass before the flood, whose first byte must be seen alone.
+    blocks_for_reply(line, *first, false);
+    blocks_for_reply(line, *first, true);
+    EXPECT_GE(blocks_for_reply(line, *first, false), 12) << "the flooded line, taken as it comes";
+
+    first->close_master();  // the adapter pulled
+    ASSERT_TRUE(wait_until_closed(line));
+    Pty second;
+    ASSERT_TRUE(second.ok());
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second.slave(), link);
+    EXPECT_LE(blocks_for_reply(line, second, false), 9) << "plugged in again: gathered again";
+    EXPECT_EQ(line.opens(), 2);
+    pc::set_frontend(nullptr);
+}
+
 // A short block keeps the line registered from block to block; a line closed and opened again
 // under the same descriptor number (an unplugged adapter back) is still heard.
 TEST(DeviceLine, AShortBlockHearsALineOpenedAgainUnderItsNumber) {

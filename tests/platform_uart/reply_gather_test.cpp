@@ -160,6 +160,18 @@ TEST(ReplyGather, ALineFasterThanItsRateIsSeenAndNotGatheredAgain) {
                                tracel20_limit, 0, character(9600) * 7 / 2);
     EXPECT_TRUE(late.paced());
     EXPECT_EQ(t.last_waited, 0);
+
+    // At 115,200 bps a wake-up a millisecond late is eleven byte times, which the tty may still
+    // hold unread when the first is taken: what the sleep then finds is no flood.
+    const Nanoseconds fast_line = character(115200);
+    ReplyGather at_115200;
+    at_115200.expect(24, fast_line, pause(fast_line));
+    at_115200.taken(1 * ms, 0);
+    const auto until = at_115200.hold_until(1 * ms, tracel20_limit);
+    ASSERT_TRUE(until.has_value());
+    const auto arrived = static_cast<std::size_t>(*until / fast_line) + 1;  // the first came at 0
+    at_115200.held(*until, std::min<std::size_t>(arrived, 24) - 1);
+    EXPECT_TRUE(at_115200.paced()) << "a first byte read a millisecond late";
 }
 
 // A line a little faster than its rate outruns the sleep: twice in a row, and it is given up.

@@ -422,6 +422,14 @@ TEST_P(SerialLink, EachAttemptTellsTheUartHowLongTheGoodReplyIs) {
     EXPECT_EQ(halvern::exchange([] { return halvern::Verdict::good; }), halvern::Outcome::good);
     EXPECT_EQ(told.told.size(), 1U);
     EXPECT_EQ(told.told.front().first, 0U) << "no length: nothing known";
+    // The length lasts for the exchange's attempts only: a request sent on its own after one
+    // knows nothing of the reply.
+    EXPECT_EQ(halvern::exchange([] { return halvern::Verdict::good; }, v.reply.size()),
+              halvern::Outcome::good);
+    told.told.clear();
+    halvern::transmit_command();
+    ASSERT_FALSE(told.told.empty());
+    EXPECT_EQ(told.told.back().first, 0U) << "the exchange's length outlived it";
     pc::attach_line(1, &line);
 }
 

@@ -196,7 +196,7 @@ TEST_P(FilenameDialog, ShowsAnEmptyFieldOnARedBandAndStoresTheNameInCapitals) {
     ExpectedScreen shown = main_screen(tool);
     dialog(shown, {9, 2, " SELECT OUTPUT FILENAME "},
            {{8, 4, "Enter new output filename:"},
-            {9, 6, "The full directory path"},
+            {9, 6, "Full path specification"},
             {15, 7, "is optional."}},
            tool.filename_prompt);
     shown.fill(1, 15, 80, 17, RED).fill(3, 16, 78, 16, BLACK);

@@ -1,7 +1,6 @@
 // halvern-sim tracelle: the options build the recorder they describe, and bad values are refused.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "instruments/sim/setup.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -38,8 +38,8 @@ const Bytes current{0xFE, 0xFE, 0x9E, 0xE0, 0x03, 0xFD};
 const Bytes refusal{0xFE, 0xFE, 0xE0, 0x9E, 0xFA, 0xFD};
 
 TEST(TracelleSetup, OptionsShapeTheRecorder) {
-    const auto table = std::filesystem::temp_directory_path() /
-                       ("tracelle-setup-" + std::to_string(::getpid()) + ".csv");
+    const test_support::ScratchDirectory dir("tracelle-setup");
+    const auto table = dir / "memories.csv";
     {
         std::ofstream out(table);
         out << "146520000,127\n162550000,3\n5000,1\n";
@@ -49,7 +49,6 @@ TEST(TracelleSetup, OptionsShapeTheRecorder) {
         make({"--memory-file=" + table.string(), "--identity=TRX", "--identity-digits=0912",
               "--refuse-at=2", "--log-sequence=151625000", "--bad-digits=frequency:1"},
              error);
-    std::filesystem::remove(table);
     ASSERT_TRUE(recorder) << error;
     EXPECT_EQ(ask(*recorder, identify),
               (Bytes{0xFE, 0xFE, 0xE0, 0x9E, 0x7F, 0x09, 'T', 'R', 'X', 0x09, 0x12, 0xFD}));

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include <unistd.h>
 
 #include "instruments/tracelle.hpp"
 #include "instruments/tracelle_table.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -214,8 +214,8 @@ TEST(TracelleTable, GeneratedMemoriesLookLikeAScan) {
 }
 
 TEST(TracelleTable, MemoryFileLines) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tracelle-table-" + std::to_string(::getpid()) + ".txt");
+    const test_support::ScratchDirectory dir("tracelle-table");
+    const auto path = dir / "memories.txt";
     {
         std::ofstream out(path);
         out << "# frequency_hz,count\n146520000,127\r\n\n 1234567890 , 99999\n";
@@ -233,7 +233,6 @@ TEST(TracelleTable, MemoryFileLines) {
     }
     EXPECT_FALSE(instruments::read_tracelle_memories(path.string(), error));
     EXPECT_NE(error.find(":2:"), std::string::npos) << error;
-    std::filesystem::remove(path);
 
     for (const char* bad : {"", "146520000", "146520000;1", "x,1", "10000000000,1", "1,-1"}) {
         EXPECT_FALSE(instruments::parse_tracelle_memory(bad)) << bad;

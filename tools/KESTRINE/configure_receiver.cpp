@@ -23,10 +23,6 @@ constexpr std::uint8_t set_frequency = 0x05;
 
 constexpr auto identification_reply = halvern::identification_reply<2>("KST");
 
-constexpr std::uint8_t packed(std::uint8_t high, std::uint8_t low) {
-    return static_cast<std::uint8_t>(high << 4 | low);
-}
-
 void remote_control() {
     halvern::set_request({board, remote});
 }

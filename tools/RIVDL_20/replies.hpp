@@ -1,8 +1,9 @@
 // The Rivelon's replies, position by position, and the day names of its weekday digit.
 //
 // Interface summary:
-//   layout("...")        a reply layout from a pattern: 'd' one decimal digit, 'n' "N" or "S",
-//                        'e' "E" or "W", every other character itself (CR included)
+//   layout(pattern)      a reply layout from one of the Rivelon's patterns (records/lines.hpp:
+//                        'd' one decimal digit, 'n' "N" or "S", 'e' "E" or "W", every other
+//                        character itself, CR included)
 //   identification       the reply to "ID?"
 //   Query                a query code, the layout of its reply, and whether the reply carries
 //                        a weekday digit; the reply's data, from position 2 up to the one
@@ -19,25 +20,27 @@
 #include <span>
 #include <string_view>
 
+#include "records/lines.hpp"
 #include "serial/serial.hpp"
 
 namespace rivdl_20 {
 
+// A reply layout from the Rivelon's pattern (records/lines.hpp).
 template <std::size_t N>
 constexpr std::array<halvern::Position, N - 1> layout(const char (&pattern)[N]) {
     std::array<halvern::Position, N - 1> positions{};
     for (std::size_t i = 0; i + 1 < N; ++i) {
-        switch (pattern[i]) {
-            case 'd':
+        switch (records::field_of(pattern[i])) {
+            case records::Field::digit:
                 positions[i] = halvern::digit();
                 break;
-            case 'n':
+            case records::Field::north_south:
                 positions[i] = halvern::either('N', 'S');
                 break;
-            case 'e':
+            case records::Field::east_west:
                 positions[i] = halvern::either('E', 'W');
                 break;
-            default:
+            default:  // the replies hold no names
                 positions[i] = halvern::is(static_cast<std::uint8_t>(pattern[i]));
                 break;
         }
@@ -45,26 +48,19 @@ constexpr std::array<halvern::Position, N - 1> layout(const char (&pattern)[N]) 
     return positions;
 }
 
-inline constexpr auto identification = layout("IDRVNdddddd\r");
+inline constexpr auto identification = layout(records::rivelon_identification);
 
-inline constexpr auto mf_reply = layout("MFdddd.dddddd\r");
-inline constexpr auto mh_reply = layout("MHddddd\r");
-inline constexpr auto ms_reply = layout("MSdd\r");
-inline constexpr auto ml_reply = layout("MLd\r");
-inline constexpr auto mt_reply = layout("MTdd:dd:dd,d,dd-dd-dddd\r");
-inline constexpr auto mc_reply = layout("MCdd:dd.ddn,ddd:dd.dde\r");
+inline constexpr auto mf_reply = layout(records::rivelon_mf);
+inline constexpr auto mh_reply = layout(records::rivelon_mh);
+inline constexpr auto ms_reply = layout(records::rivelon_ms);
+inline constexpr auto ml_reply = layout(records::rivelon_ml);
+inline constexpr auto mt_reply = layout(records::rivelon_mt);
+inline constexpr auto mc_reply = layout(records::rivelon_mc);
 
-inline constexpr auto lf_reply = layout("LFdddd.dddddd\r");
-inline constexpr auto ls_reply = layout("LSdd\r");
-inline constexpr auto lt_reply = layout("LTdd:dd:dd,d,dd-dd-dddd\r");
-inline constexpr auto lc_reply = layout("LCdd:dd.ddn,ddd:dd.dde\r");
-
-// Reply lengths with the CR.
-static_assert(identification.size() == 12 && mf_reply.size() == 14 && mh_reply.size() == 8 &&
-              ms_reply.size() == 5 && ml_reply.size() == 4 && mt_reply.size() == 24 &&
-              mc_reply.size() == 23);
-static_assert(lf_reply.size() == 14 && ls_reply.size() == 5 && lt_reply.size() == 24 &&
-              lc_reply.size() == 23);
+inline constexpr auto lf_reply = layout(records::rivelon_lf);
+inline constexpr auto ls_reply = layout(records::rivelon_ls);
+inline constexpr auto lt_reply = layout(records::rivelon_lt);
+inline constexpr auto lc_reply = layout(records::rivelon_lc);
 
 struct Query {
     std::string_view code;
@@ -89,14 +85,28 @@ inline constexpr std::array<Query, 4> log_queries{{
     {"LC", lc_reply},
 }};
 
-inline constexpr std::size_t weekday_position = 11;
+// The queries are the record's fields, in the order the record line has them.
+template <std::size_t N>
+constexpr bool same_order(const std::array<Query, N>& queries,
+                          const std::array<records::RivelonReply, N>& replies) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (queries[i].code != replies[i].code || queries[i].weekday != replies[i].weekday ||
+            queries[i].reply.size() != replies[i].pattern.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(same_order(memory_queries, records::rivelon_memory_replies) &&
+              same_order(log_queries, records::rivelon_log_replies));
 
-inline constexpr std::array<std::string_view, 10> day_names{"SUN", "MON", "TUE", "WED", "THU",
-                                                            "FRI", "SAT", "SUN", "SUN", "SUN"};
+inline constexpr std::size_t weekday_position = records::rivelon_weekday_position;
 
-// The digit has passed the layout's digit test.
+// '1' .. '6' are MON .. SAT; every other digit is SUN. The digit has passed the layout's
+// digit test.
 constexpr std::string_view day_name(char digit) {
-    return day_names[static_cast<std::size_t>(digit - '0') % day_names.size()];
+    const auto day = static_cast<std::size_t>(digit - '0');
+    return records::rivdl_20_day_names[day < records::rivdl_20_day_names.size() ? day : 0];
 }
 
 }  // namespace rivdl_20

@@ -41,8 +41,6 @@ Outcome request_current_frequency() {
     return halvern::request({read_frequency_command}, current_reply);
 }
 
-// The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
-// could not be written.
 // "logging, 17 frequencies", told at every request: the title shows how many are logged and
 // how fast.
 void show_progress(std::uint32_t logged) {
@@ -52,6 +50,8 @@ void show_progress(std::uint32_t logged) {
     pc::progress({text.data(), static_cast<std::size_t>(n)}, logged);
 }
 
+// The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
+// could not be written.
 void log_frequencies(std::FILE* datafile) {
     std::array<std::uint8_t, 5> previous_frequency{};
     Text output_string{};

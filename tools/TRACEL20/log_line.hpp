@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <ctime>
 
+#include "records/lines.hpp"
 #include "serial/frequency_text.hpp"
 
 namespace tracel20 {
@@ -17,6 +18,7 @@ namespace tracel20 {
 using Text = std::array<char, 81>;
 
 constexpr std::size_t log_line_length = 44;
+static_assert(records::text_length(records::tracel20_log_line) == log_line_length);
 
 void log_line(Text& out, halvern::FrequencyBytes frequency, const std::tm& local);
 

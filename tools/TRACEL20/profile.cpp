@@ -55,8 +55,7 @@ constexpr halvern::Variant variant{
 
 constexpr halvern::Profile profile{
     .program = "TRACEL20",
-    .purpose =
-        "Downloads a Tracelle frequency recorder's memories and logs what it detects.",
+    .purpose = "Downloads a Tracelle frequency recorder's memories and logs what it detects.",
     .product = "Tracelle(tm)",
     .title_lines = title_lines,
     .notice = notice,

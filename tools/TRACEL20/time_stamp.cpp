@@ -4,12 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "records/names.hpp"
+
 namespace tracel20 {
 namespace {
 
-constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using records::month_names;
+using records::tracel20_weekdays;
 
 // A name field out of its range is folded back into it rather than read past a table's end;
 // a number keeps its last digits.
@@ -24,7 +25,7 @@ char* put_name(char* out, std::string_view name) {
     return out;
 }
 
-char* put_digits(char* out, int field, int digits) {
+char* put_decimal(char* out, int field, int digits) {
     unsigned value = field < 0 ? 0u : static_cast<unsigned>(field);
     for (int i = digits - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
@@ -36,17 +37,17 @@ char* put_digits(char* out, int field, int digits) {
 }  // namespace
 
 char* put_time_stamp(char* out, const std::tm& local) {
-    out = put_name(out, weekdays[wrapped(local.tm_wday, weekdays.size())]);
-    out = put_name(out, months[wrapped(local.tm_mon, months.size())]);
-    out = put_digits(out, local.tm_mday, 2);
+    out = put_name(out, tracel20_weekdays[wrapped(local.tm_wday, tracel20_weekdays.size())]);
+    out = put_name(out, month_names[wrapped(local.tm_mon, month_names.size())]);
+    out = put_decimal(out, local.tm_mday, 2);
     *out++ = ' ';
-    out = put_digits(out, local.tm_hour, 2);
+    out = put_decimal(out, local.tm_hour, 2);
     *out++ = ':';
-    out = put_digits(out, local.tm_min, 2);
+    out = put_decimal(out, local.tm_min, 2);
     *out++ = ':';
-    out = put_digits(out, local.tm_sec, 2);
+    out = put_decimal(out, local.tm_sec, 2);
     *out++ = ' ';
-    return put_digits(out, local.tm_year + 1900, 4);
+    return put_decimal(out, local.tm_year + 1900, 4);
 }
 
 }  // namespace tracel20
