@@ -143,10 +143,19 @@ bool tty_set_modem_lines(int fd, bool dtr, bool rts) {
 }
 
 // USB adapters otherwise hold received bytes for up to 16 ms; not every driver has the flag.
-void tty_ask_low_latency(int fd) {
+// An FTDI adapter keeps it (its latency timer at 1) after the close, hence the end below.
+bool tty_ask_low_latency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0) return false;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+}
+
+void tty_end_low_latency(int fd) {
     serial_struct serial{};
     if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
-    serial.flags |= ASYNC_LOW_LATENCY;
+    serial.flags &= ~ASYNC_LOW_LATENCY;
     ::ioctl(fd, TIOCSSERIAL, &serial);
 }
 

@@ -9,7 +9,9 @@
 //                                     not a tty, EBUSY: another program holds it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
-//   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it
+//   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it; true when
+//                                     this set it (it was off)
+//   tty_end_low_latency(fd)           the flag off again, as it was before
 //   tty_speed(bps)                    the termios speed nearest to bps
 //   tty_speed_bps(speed)              bits per second of a termios speed, 0 for B0 and for
 //                                     a speed it does not know
@@ -31,7 +33,8 @@ namespace pc {
 int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem);
 bool tty_apply(int fd, const LineParams& params);
 bool tty_set_modem_lines(int fd, bool dtr, bool rts);
-void tty_ask_low_latency(int fd);
+bool tty_ask_low_latency(int fd);
+void tty_end_low_latency(int fd);
 speed_t tty_speed(std::uint32_t bps);
 std::uint32_t tty_speed_bps(speed_t speed);
 void tty_close(int fd);

@@ -86,11 +86,13 @@ bool TtyLine::ensure_open(Nanoseconds at) {
     failed_at_.reset();
     ++opens_;
     trace_note(com_, "took " + path_);
-    tty_ask_low_latency(fd_);
     if (params_ && !tty_apply(fd_, *params_)) {
         close_line();
         return false;
     }
+    // After the modem lines, set at the open itself: it raised DTR and RTS, up until set.
+    low_latency_ = tty_ask_low_latency(fd_);
+    rx_trigger_.take(fd_, com_);
     return true;
 }
 
@@ -115,6 +117,11 @@ void TtyLine::let_go() {
 
 // After an error the device is opened again at the next use; what was received stays readable.
 void TtyLine::close_line() {
+    if (fd_ >= 0) {
+        rx_trigger_.give_back();
+        if (low_latency_) tty_end_low_latency(fd_);
+    }
+    low_latency_ = false;
     tty_close(fd_);
     lock_.release();
     fd_ = -1;

@@ -31,7 +31,8 @@
 // its lock file tells it) and is left exactly as it is.
 // An unplugged adapter shows as EIO on a read or as POLLHUP; modem-line ioctls failing with
 // ENOTTY (a pseudo-terminal) are not line errors (tty_set_modem_lines). Low-latency mode is
-// asked of the serial driver where it has it (USB adapters).
+// asked of the serial driver where it has it (USB adapters), and a 16550's receive trigger set
+// to one byte (RxTrigger); both are put back as they were when the device is closed.
 #pragma once
 
 #include <array>
@@ -44,6 +45,7 @@
 #include "platform/uart/line.hpp"
 #include "platform/uart/line_clock.hpp"
 #include "platform/uart/receive_buffer.hpp"
+#include "platform/uart/rx_trigger.hpp"
 #include "platform/uart/uucp_lock.hpp"
 
 namespace pc {
@@ -88,7 +90,9 @@ class TtyLine final : public FarEnd {
     std::optional<Nanoseconds> failed_at_;  // last failed open
     std::array<std::uint8_t, 32> held_{};   // bytes written that did not leave yet
     std::size_t held_count_ = 0;
-    bool refused_ = false;  // the tty took no more of them (EAGAIN)
+    bool refused_ = false;      // the tty took no more of them (EAGAIN)
+    bool low_latency_ = false;  // asked for at the open: ended at the close
+    RxTrigger rx_trigger_;
 };
 
 }  // namespace pc

@@ -1,0 +1,240 @@
+# shellcheck shell=bash
+# What the virtual-machine scripts share, sourced after ../e2e/lib.sh: a QEMU guest running the
+# host's Debian kernel (TCG), the programs and tmux in an initramfs made here, halvern-sim on
+# the host behind the guest's serial ports:
+#   ttyS0    the guest's kernel console, into $work/console.log
+#   ttyS1    an emulated 16550 (the 8250 driver)
+#   ttyUSB0  an emulated FTDI FT232 on xhci (ftdi_sio)
+# QEMU sets each host tty to the data rate the guest programs, so halvern-sim paces at it.
+#   vm_needs                 skips the script (77) with the reason when QEMU or a kernel is missing
+#   vm_serve PORT ARGS...    halvern-sim ARGS, paced, behind PORT (16550 or ftdi); while the
+#                            guest runs, the port is moved onto it (the adapter unplugged and
+#                            plugged back) and the simulator before it ends
+#   vm_run GUEST_SCRIPT SECONDS   boots the guest, which runs GUEST_SCRIPT with bash (its
+#                            output on stdout here) and powers off; the guest's status
+#   vm_qmp COMMAND [ARGS_JSON]    a command to QEMU's monitor while the guest runs
+# $work/share is the guest's /share: what the script puts there the guest reads.
+# The guest script sources vm/guest.sh (its own helpers, the e2e helpers with bin=/halvern).
+# It asks the host for something with `ask_host WORD...`; the script here answers in its
+# function on_ask (WORD...), which may use vm_qmp (unplug: device_del ftdi, plug: device_add).
+
+vm_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+vm_kernel=
+vm_version=
+declare -A vm_sim_pids=()
+vm_qemu_extra=()  # more of QEMU's options (a trace, say)
+mkdir -p "$work/share/out"  # what the guest gets (and the simulators' logs), and what it leaves
+
+vm_skip() { echo "SKIP: $*"; exit 77; }
+
+# The release a kernel image was built as, from its setup header (the version string's offset
+# at 0x20E, counted from 0x200).
+vm_image_version() {
+  local offset
+  offset=$(od -An -tu2 -j $((0x20E)) -N2 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$offset" ] || return 1
+  dd if="$1" bs=1 skip=$((offset + 0x200)) count=128 2>/dev/null | tr '\0' '\n' | head -1 |
+    cut -d' ' -f1
+}
+
+vm_needs() {
+  needs tmux
+  command -v qemu-system-x86_64 >/dev/null || vm_skip "qemu-system-x86_64 is missing (package qemu-system-x86)"
+  echo q | timeout 20 qemu-system-x86_64 -machine pc -accel tcg -nodefaults -no-user-config \
+    -display none -monitor stdio -S >/dev/null 2>&1 ||
+    vm_skip "qemu-system-x86_64 cannot start a machine here: $(timeout 20 qemu-system-x86_64 \
+      -machine pc -accel tcg -nodefaults -no-user-config -display none -S -monitor none 2>&1 </dev/null | head -1)"
+  command -v python3 >/dev/null || vm_skip "python3 is missing (it speaks to QEMU's monitor)"
+  command -v cpio >/dev/null || vm_skip "cpio is missing"
+  if [ ! -x /bin/busybox ] || ldd /bin/busybox >/dev/null 2>&1; then
+    vm_skip "no static busybox in /bin (package busybox-static)"
+  fi
+  local image
+  for image in $(ls -1v /boot/vmlinuz-* 2>/dev/null | tac); do
+    [ -r "$image" ] || continue
+    vm_version=$(vm_image_version "$image") || continue
+    if [ -d "/lib/modules/$vm_version/kernel" ]; then
+      vm_kernel=$image
+      break
+    fi
+  done
+  [ -n "$vm_kernel" ] || vm_skip "no readable /boot/vmlinuz-* with its modules (package linux-image-amd64)"
+  local module
+  for module in ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio; do
+    modprobe -S "$vm_version" --show-depends "$module" >/dev/null 2>&1 ||
+      vm_skip "kernel $vm_version has no module $module"
+  done
+}
+
+# Every shared library ldd lists for the files, at its own path under root.
+vm_libraries() { # root file...
+  local root=$1 lib
+  shift
+  for lib in $(ldd "$@" 2>/dev/null | grep -oE '/[^ :]+\.so[^ :]*' | sort -u); do
+    [ -e "$root$lib" ] || cp -L --parents "$lib" "$root"
+  done
+}
+
+vm_initramfs() { # output
+  local root=$work/root module terminfo applet
+  rm -rf "$root"
+  mkdir -p "$root"/{bin,sbin,usr/bin,usr/sbin,etc,proc,sys,dev,tmp,root,home/owner,share,halvern}
+  cp /bin/busybox "$root/bin/busybox"
+  for applet in $(/bin/busybox --list); do
+    [ -e "$root/bin/$applet" ] || ln -s busybox "$root/bin/$applet"
+  done
+  cp "$bin"/{TRACEL20,RIVDL_20,MARDOCK,KESTRINE} "$root/halvern/"
+  # util-linux's setpriv: busybox's cannot change the user.
+  local program
+  for program in tmux bash setpriv; do cp "$(command -v $program)" "$root/usr/bin/$program"; done
+  ln -sf ../usr/bin/bash "$root/bin/bash"
+  rm -f "$root/bin/setpriv"
+  vm_libraries "$root" "$bin"/{TRACEL20,RIVDL_20,MARDOCK,KESTRINE} "$root"/usr/bin/{tmux,bash,setpriv}
+  for terminfo in {/usr/lib,/usr/share,/lib}/terminfo/{t/tmux,t/tmux-256color,s/screen,s/screen-256color,d/dumb,l/linux}; do
+    [ -e "$terminfo" ] && cp -L --parents "$terminfo" "$root"
+  done
+  [ -d /usr/lib/locale/C.utf8 ] && cp -r --parents /usr/lib/locale/C.utf8 "$root"
+  for module in ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio; do
+    modprobe -S "$vm_version" --show-depends "$module" | awk '$1 == "insmod" { print $2 }' |
+      while read -r path; do cp --parents "$path" "$root"; done
+  done
+  cp "/lib/modules/$vm_version"/modules.{order,builtin,builtin.modinfo} "$root/lib/modules/$vm_version/" 2>/dev/null
+  depmod -b "$root" "$vm_version"
+  printf '%s\n' 'root:x:0:0:root:/root:/bin/sh' 'owner:x:1000:1000:owner:/home/owner:/bin/sh' \
+    >"$root/etc/passwd"
+  printf '%s\n' 'root:x:0:' 'dialout:x:20:owner' 'owner:x:1000:' >"$root/etc/group"
+  cp "$vm_dir/init" "$root/init"
+  cp "$vm_dir/pgrep" "$root/bin/pgrep"
+  chmod 755 "$root/init" "$root/bin/pgrep"
+  (cd "$root" && find . | cpio -o -H newc --quiet) >"$1"
+}
+
+# Each simulator links its line at a path of its own: one that ends removes only its own link.
+declare -A vm_lines=()
+vm_serve_count=0
+vm_serve() { # port args...
+  local port=$1 old=${vm_sim_pids[$1]:-}
+  shift
+  vm_serve_count=$((vm_serve_count + 1))
+  local line=$work/line$port.$vm_serve_count
+  "$bin/halvern-sim" "$@" --pace --link="$line" >>"$work/sim$port.out" 2>>"$work/sim.err" &
+  vm_sim_pids[$port]=$!
+  for _ in $(seq 100); do [ -e "$line" ] && break; sleep 0.05; done
+  [ -e "$line" ] || fail "halvern-sim made no line for $port"
+  vm_lines[$port]=$(readlink -f "$line")
+  if [ -n "${vm_pid:-}" ]; then
+    if [ "$port" = 16550 ]; then
+      vm_qmp chardev-change "$(vm_serial_backend uart "${vm_lines[$port]}")" || return 1
+    else  # another instrument on the adapter: out, and in again on the new line
+      vm_unplug || return 1
+      vm_qmp chardev-remove '{"id": "ftdi"}' || return 1
+      vm_qmp chardev-add "$(vm_serial_backend ftdi "${vm_lines[$port]}")" || return 1
+      vm_plug || return 1
+    fi
+  fi
+  if [ -n "$old" ]; then
+    kill "$old" 2>/dev/null
+    wait "$old" 2>/dev/null
+  fi
+  return 0
+}
+vm_serial_backend() { # id path
+  printf '{"id": "%s", "backend": {"type": "serial", "data": {"device": "%s"}}}' "$1" "$2"
+}
+
+# A command and, where given, the event that tells it is done (device_del's DEVICE_DELETED).
+vm_qmp() { # command [arguments as JSON [event]]
+  python3 - "$work/qmp.sock" "$1" "${2:-{\}}" "${3:-}" <<'PY'
+import json, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(20)
+s.connect(sys.argv[1])
+f = s.makefile("rw")
+def ask(command, arguments):
+    f.write(json.dumps({"execute": command, "arguments": arguments}) + "\n")
+    f.flush()
+    while True:
+        reply = json.loads(f.readline())
+        if "return" in reply or "error" in reply:
+            return reply
+json.loads(f.readline())  # the greeting
+ask("qmp_capabilities", {})
+reply = ask(sys.argv[2], json.loads(sys.argv[3]))
+if "error" in reply:
+    sys.exit("QMP " + sys.argv[2] + ": " + reply["error"]["desc"])
+while sys.argv[4] and json.loads(f.readline()).get("event") != sys.argv[4]:
+    pass
+PY
+}
+vm_unplug() { vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED; }
+vm_plug() { vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'; }
+
+vm_cleanup() {
+  local pid
+  [ -n "${vm_pid:-}" ] && kill "$vm_pid" 2>/dev/null && wait "$vm_pid" 2>/dev/null
+  for pid in "${vm_sim_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  e2e_cleanup
+}
+trap vm_cleanup EXIT
+
+# Answers the guest's requests (share/ask.N, one line of words) until QEMU ends or the time is
+# up; each answer is share/done.N.
+vm_serve_guest() { # seconds
+  local end=$((SECONDS + $1)) request n words
+  while kill -0 "$vm_pid" 2>/dev/null; do
+    if ((SECONDS >= end)); then
+      echo "FAIL: the guest did not power off within $1 s"
+      kill "$vm_pid" 2>/dev/null
+      return 1
+    fi
+    for request in "$work"/share/ask.*; do
+      [ -e "$request" ] || continue
+      n=${request##*.}
+      read -ra words <"$request"
+      rm -f "$request"
+      if declare -F on_ask >/dev/null && on_ask "${words[@]}" >>"$work/share/host.log" 2>&1; then
+        echo ok >"$work/share/done.$n"
+      else
+        echo failed >"$work/share/done.$n"
+      fi
+    done
+    sleep 0.05
+  done
+  return 0
+}
+
+vm_run() { # guest_script seconds
+  local image=$work/initramfs.cpio started=$SECONDS
+  vm_initramfs "$image" || fail "the initramfs could not be made"
+  cp "$1" "$work/share/run.sh"
+  cp "$vm_dir/guest.sh" "$vm_dir/../e2e/lib.sh" "$work/share/"
+  local usb=(-device qemu-xhci,id=xhci)
+  [ -n "${vm_lines[ftdi]:-}" ] && usb+=(-chardev "serial,id=ftdi,path=${vm_lines[ftdi]}"
+                                        -device usb-serial,id=ftdi,chardev=ftdi,bus=xhci.0)
+  local uart=()
+  [ -n "${vm_lines[16550]:-}" ] && uart=(-chardev "serial,id=uart,path=${vm_lines[16550]}"
+                                         -device isa-serial,chardev=uart,index=1)
+  qemu-system-x86_64 -nodefaults -no-user-config -machine pc -accel tcg -m 1024 -smp 1 \
+    -display none -no-reboot \
+    -kernel "$vm_kernel" -initrd "$image" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=4 vm_seconds=$2" \
+    -chardev "file,id=console,path=$work/console.log" -device isa-serial,chardev=console,index=0 \
+    "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
+    -fsdev "local,id=share,path=$work/share,security_model=none" \
+    -device virtio-9p-pci,fsdev=share,mount_tag=share \
+    -qmp "unix:$work/qmp.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
+  vm_pid=$!
+  vm_serve_guest $(($2 + 60))
+  wait "$vm_pid"
+  vm_pid=
+  cat "$work/share/guest.log" 2>/dev/null
+  echo "(guest: $((SECONDS - started)) s from the initramfs to the power-off)"
+  if [ ! -s "$work/share/guest.rc" ]; then
+    echo "--- QEMU:"
+    cat "$work/qemu.log"
+    echo "--- console:"
+    tail -30 "$work/console.log"
+    return 1
+  fi
+  return "$(cat "$work/share/guest.rc")"
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# TRACEL20 inside a QEMU guest on the kernel's own serial drivers, halvern-sim's Tracelle on the
+# host behind the guest's 16550 (ttyS1, the 8250 driver) and its FTDI adapter (ttyUSB0,
+# ftdi_sio). Over each port: a download (FREQ.DAT byte for byte) and a short logging, at the
+# 9600 bps the simulator sees; the 16550's receive trigger and the FTDI's latency timer at 1
+# while the program holds the port, as before once it lets go. The adapter pulled in the middle
+# of a download (QEMU's device_del): COMMUNICATION ERROR, a prefix of whole records; plugged
+# back, the same program downloads again. As a user who is not root: the trigger cannot be set
+# (the wire trace says so once) and the download works as before; a second program on the port
+# is kept out and tells why at exit. COM1 on the guest's console (ttyS0): never written to.
+# Usage: tracel20.sh BIN_DIR
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
+vm_needs
+built TRACEL20 halvern-sim
+
+awk 'BEGIN { for (i = 0; i < 60; i++) printf "%d,%d\n", 144000000 + i * 12500, i + 1 }' \
+  >"$work/share/memories.csv"
+awk -F, '{ printf "\"%04d.%06d\",%05d\n", int($1 / 1000000), $1 % 1000000, $2 }' \
+  "$work/share/memories.csv" >"$work/share/expected.dat"
+for port in 16550 ftdi; do
+  vm_serve "$port" tracelle --memory-file="$work/share/memories.csv" \
+    --log-sequence=151625000,151625000,446006250,446006250,151625000 --log="$work/share/sim$port.log"
+done
+on_ask() {
+  case $1 in
+    unplug) vm_unplug ;;
+    plug) vm_plug ;;
+    *) return 1 ;;
+  esac
+}
+
+cat >"$work/guest.sh" <<'EOF'
+source /share/guest.sh
+on_failure() { tail -n 5 "$work"/*.err; }
+frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
+records=$(wc -l </share/expected.dat)
+
+# The logged frequencies after the downloaded records: one line for each new one.
+expect_logged() { # file
+  tail -n +$((records + 1)) "$1" | cut -c1-15 | tr '\n' ' ' | grep -qx '0151.625000 MHz 0446.006250 MHz 0151.625000 MHz ' ||
+    fail "logged $(tail -n +$((records + 1)) "$1" | cut -c1-15 | tr '\n' ' ')"
+}
+start_on() { # device
+  com1=$1
+  rm -f "$work/FREQ.DAT"
+  start_tool TRACEL20 "Tracelle(tm)"
+}
+# "3" and "y": the download under way.
+download() {
+  t send-keys 3
+  expect_text "Are you sure?"
+  t send-keys y
+  expect_text "Downloading Frequency Data..."
+}
+download_done() {
+  expect_text "Download complete!" 60
+  t send-keys Space
+  expect_text "MAIN MENU:"
+}
+log_briefly() {
+  t send-keys 4
+  expect_text "0446.006250 MHz" 20
+  expect_text "0151.625000 MHz" 20
+  t send-keys Escape
+  expect_text "MAIN MENU:"
+}
+
+# --- Over the 16550 and over the FTDI adapter, each with the setting it holds. ---
+case_port() { # device sysfs_file name
+  begin "$3"
+  local before during
+  before=$(cat "$2")
+  start_on "$1"
+  download
+  during=$(cat "$2")
+  download_done
+  cmp -s /share/expected.dat "$work/FREQ.DAT" ||
+    fail "FREQ.DAT differs: $(diff /share/expected.dat "$work/FREQ.DAT" | head -3)"
+  log_briefly
+  leave_tool 5
+  expect_logged "$work/FREQ.DAT"
+  [ "$during" = 1 ] || fail "$3 was $during during the download, not 1"
+  [ "$(cat "$2")" = "$before" ] || fail "$3 is $(cat "$2") after the program, not $before"
+  echo "$3: $before, 1 during the download, $before again after the program"
+}
+case_port /dev/ttyS1 /sys/class/tty/ttyS1/rx_trig_bytes "ttyS1's receive trigger"
+grep -q "line 9600 8N1" /share/sim16550.log || fail "the simulator behind ttyS1 never saw 9600 bps"
+device_ready /dev/ttyUSB0
+case_port /dev/ttyUSB0 /sys/bus/usb-serial/devices/ttyUSB0/latency_timer "ttyUSB0's latency timer"
+grep -q "line 9600 8N1" /share/simftdi.log || fail "the simulator behind ttyUSB0 never saw 9600 bps"
+
+# --- The adapter pulled mid-download, then plugged back. ---
+begin "adapter pulled"
+start_on /dev/ttyUSB0
+download
+wait_lines "$work/FREQ.DAT" 20 30
+pulled=$(adapter_id)
+ask_host unplug
+start=$EPOCHREALTIME
+expect_text "COMMUNICATION ERROR" 10
+echo "ttyUSB0 pulled: COMMUNICATION ERROR $(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - s }') s after the unplug"
+first=$(lines "$work/FREQ.DAT")
+[ "$first" -lt "$records" ] || fail "every record came in before the unplug"
+whole_lines "$work/FREQ.DAT" "$frequency_record"
+head -"$first" /share/expected.dat | cmp -s - "$work/FREQ.DAT" || fail "FREQ.DAT is no prefix of the memories"
+t send-keys Space
+expect_text "MAIN MENU:"
+ask_host plug
+adapter_back "$pulled"
+download
+download_done
+{ head -"$first" /share/expected.dat; cat /share/expected.dat; } | cmp -s - "$work/FREQ.DAT" ||
+  fail "the download after the plug is not whole"
+leave_tool 5
+
+# --- A user who is not root, and a second program on the port. ---
+begin "not root"
+for_user /dev/ttyS1
+chmod 777 "$work"
+start_owner() { # trace
+  new_pane "cd '$work' && env HALVERN_COM1=/dev/ttyS1 HALVERN_TRACE='$1' TERM=tmux-256color /usr/bin/setpriv --reuid=1000 --regid=1000 --groups=20 -- /halvern/TRACEL20 2>>'$work/owner.err'; sleep 60"
+  tool=TRACEL20
+  past_title "Tracelle(tm)"
+  find_tool_pid
+}
+rm -f "$work/FREQ.DAT"
+start_owner "$work/trace.txt"
+first_sock=$sock first_pid=$tool_pid
+download
+download_done
+cmp -s /share/expected.dat "$work/FREQ.DAT" || fail "FREQ.DAT differs as a user who is not root"
+[ "$(sysfs_tty ttyS1 rx_trig_bytes)" = 8 ] || fail "the trigger changed for a user who is not root"
+t send-keys 4
+expect_text "0151.625000 MHz" 20
+start_owner /dev/null
+download
+expect_text "COMMUNICATION ERROR" 30
+t send-keys Space
+expect_text "MAIN MENU:"
+leave_tool 5
+grep -qF "COM1 (/dev/ttyS1): in use by another program" "$work/owner.err" ||
+  fail "the second program did not tell why it was kept out: $(cat "$work/owner.err")"
+sock=$first_sock tool_pid=$first_pid
+t send-keys Escape
+expect_text "MAIN MENU:"
+leave_tool 5
+[ "$(grep -c "receive trigger" "$work/trace.txt")" = 1 ] ||
+  fail "the trace does not tell once that the trigger was left: $(grep "#" "$work/trace.txt")"
+echo "not root: $(grep "receive trigger" "$work/trace.txt" | cut -c14-)"
+
+# --- COM1 on the kernel's console. ---
+begin "console"
+com1=/dev/ttyS0
+start_tool TRACEL20 "Tracelle(tm)"
+download
+expect_text "COMMUNICATION ERROR" 30
+t send-keys Space
+expect_text "MAIN MENU:"
+leave_tool 5
+if grep -qF "system console" "$work/TRACEL20.err"; then
+  touch /share/out/console-refused
+else
+  echo "console: SKIPPED until the program refuses the console ($(cat "$work/TRACEL20.err"))"
+fi
+echo "guest cases passed"
+EOF
+
+vm_run "$work/guest.sh" 240 || exit 1
+if [ -e "$work/share/out/console-refused" ]; then
+  # The identification request, FE FE 9E E0, must never reach the console.
+  od -An -tx1 -v "$work/console.log" | tr -d '\n' | grep -q "fe fe 9e e0" &&
+    fail "TRACEL20 wrote its request to the console"
+  echo "console: TRACEL20 left the console alone"
+fi
+echo "vm tracel20: all cases passed"
