@@ -131,17 +131,44 @@ download
 download_done
 cmp -s /share/expected.dat "$work/FREQ.DAT" || fail "FREQ.DAT differs as a user who is not root"
 [ "$(sysfs_tty ttyS1 rx_trig_bytes)" = 8 ] || fail "the trigger changed for a user who is not root"
-t send-keys 4
-expect_text "0151.625000 MHz" 20
+# The first program holds the port while it logs; a second one is kept out. The second is
+# started first, at its menu, so that its start does not stall the guest under the logging. A
+# guest that a loaded host stalls can still make the logging fail (COMMUNICATION ERROR), and the
+# first program then lets the port go two seconds later: such a try proves nothing and is made
+# again.
 start_owner /dev/null
-download
-expect_text "COMMUNICATION ERROR" 30
-t send-keys Space
-expect_text "MAIN MENU:"
+second_sock=$sock second_pid=$tool_pid
+kept_out=
+for try in 1 2 3; do
+  sock=$first_sock tool_pid=$first_pid
+  t send-keys 4
+  expect_text "0151.625000 MHz" 20
+  sock=$second_sock tool_pid=$second_pid
+  download
+  for _ in $(seq 600); do
+    pane | grep -qE "COMMUNICATION ERROR|Download complete!" && break
+    sleep 0.05
+  done
+  second=$(pane)
+  t send-keys Space
+  expect_text "MAIN MENU:"
+  sock=$first_sock tool_pid=$first_pid
+  if grep -qF "COMMUNICATION ERROR" <<<"$second"; then
+    kept_out=1
+    break
+  fi
+  pane | grep -qF "COMMUNICATION ERROR" ||
+    fail "a second program took the port while the first was logging on it"
+  echo "not root: try $try: the logging failed in a stalled guest and let the port go"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+done
+sock=$second_sock tool_pid=$second_pid
 leave_tool 5
+sock=$first_sock tool_pid=$first_pid
+[ -n "$kept_out" ] || fail "the logging failed at every try"
 grep -qF "COM1 (/dev/ttyS1): in use by another program" "$work/owner.err" ||
   fail "the second program did not tell why it was kept out: $(cat "$work/owner.err")"
-sock=$first_sock tool_pid=$first_pid
 t send-keys Escape
 expect_text "MAIN MENU:"
 leave_tool 5
@@ -158,19 +185,16 @@ expect_text "COMMUNICATION ERROR" 30
 t send-keys Space
 expect_text "MAIN MENU:"
 leave_tool 5
-if grep -qF "system console" "$work/TRACEL20.err"; then
-  touch /share/out/console-refused
-else
-  echo "console: SKIPPED until the program refuses the console ($(cat "$work/TRACEL20.err"))"
-fi
+grep -qF "COM1 (/dev/ttyS0): the system console; map COM1 to the instrument's port" \
+  "$work/TRACEL20.err" || fail "the console was not refused: $(cat "$work/TRACEL20.err")"
+touch /share/out/console-refused
 echo "guest cases passed"
 EOF
 
 vm_run "$work/guest.sh" 240 || exit 1
-if [ -e "$work/share/out/console-refused" ]; then
-  # The identification request, FE FE 9E E0, must never reach the console.
-  od -An -tx1 -v "$work/console.log" | tr -d '\n' | grep -q "fe fe 9e e0" &&
-    fail "TRACEL20 wrote its request to the console"
-  echo "console: TRACEL20 left the console alone"
-fi
+[ -e "$work/share/out/console-refused" ] || fail "the guest did not get to the console case"
+# The identification request, FE FE 9E E0, must never reach the console.
+od -An -tx1 -v "$work/console.log" | tr -d '\n' | grep -q "fe fe 9e e0" &&
+  fail "TRACEL20 wrote its request to the console"
+echo "console: TRACEL20 left the console alone"
 echo "vm tracel20: all cases passed"
