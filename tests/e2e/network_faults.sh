@@ -48,11 +48,28 @@ cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$wor
 leave_tool 5
 
 # --- the port in use by another client: ser2net says so in its own text and closes ---
+# ser2net closes at once with our opening unread, which makes its kernel reset the connection;
+# on a loaded machine the reset can overtake the text, and the program then knows only the
+# reset ("connection lost: Connection reset by peer"). Such a run is made again.
 refused_by_server() { # what the server says
-  rm -f "$work/FREQ.DAT"
-  start_tool TRACEL20
-  t send-keys 3 y
-  expect_text "COMMUNICATION ERROR" 10
+  local try seen
+  for try in 1 2 3; do
+    rm -f "$work/FREQ.DAT"
+    start_tool TRACEL20
+    t send-keys 3 y
+    expect_text "COMMUNICATION ERROR" 10
+    for _ in $(seq 200); do
+      seen=$(title)
+      [[ $seen == "$tool: COM1 ($com1): the server says"* ||
+        $seen == "$tool: COM1 ($com1): connection lost"* ]] && break
+      sleep 0.025
+    done
+    [[ $seen == "$tool: COM1 ($com1): connection lost: Connection reset by peer" ]] || break
+    echo "$case: try $try: the server's reset overtook its text"
+    t send-keys Space
+    expect_text "MAIN MENU:"
+    leave_tool 5
+  done
   expect_reason "COM1 ($com1): the server says: $1"
   [ -e "$work/FREQ.DAT" ] && fail "FREQ.DAT exists although the server is taken"
   t send-keys Space
