@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/com/com_ports.hpp"
 #include "platform/uart/registers.hpp"
-#include "platform/uart/uart.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The message dialogs: FILE ERROR, COMMUNICATION ERROR and the download-complete dialog.
 // Each shows its texts, sounds its beep (if any), then reads exactly one key code. While a
-// failure shows, the terminal's title tells why (platform/failure_reason.hpp).
+// failure shows, the terminal's title tells why (platform/reasons/failure_reason.hpp).
 #include <array>
 
 #include "console/beeps.hpp"
 #include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
-#include "platform/failure_reason.hpp"
+#include "platform/reasons/failure_reason.hpp"
 
 namespace halvern {
 

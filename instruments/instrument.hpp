@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace instruments {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "instruments/instrument.hpp"
-#include "platform/uart/peer_backend.hpp"
+#include "platform/line/peer_backend.hpp"
 
 namespace instruments {
 

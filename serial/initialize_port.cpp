@@ -1,7 +1,7 @@
 // Programs the UART at `base`: the variant's data rate, 8 data bits, no parity, 1 stop bit,
 // no interrupts, modem lines low. The order of the register writes is the chip's protocol.
+#include "platform/com/com_ports.hpp"
 #include "platform/uart/registers.hpp"
-#include "platform/uart/uart.hpp"
 #include "serial/serial.hpp"
 #include "settings/choices.hpp"
 #include "settings/settings.hpp"

@@ -2,10 +2,10 @@
 // variant's poll limit.
 #include <algorithm>
 
+#include "platform/com/com_ports.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/uart/registers.hpp"
-#include "platform/uart/uart.hpp"
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/uart/com_bases.hpp"
+#include "platform/com/com_bases.hpp"
 
 namespace halvern {
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace sim {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/uart/tty.hpp"
+#include "platform/line/tty.hpp"
 
 namespace sim {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace sim {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "platform/line/wire_trace.hpp"
 #include "platform/network/tcp_connection.hpp"
 #include "platform/network/telnet_codec.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/wire_trace.hpp"
 
 namespace pc {
 namespace {

@@ -23,7 +23,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace pc {
 

@@ -1,9 +1,11 @@
 // The 8250's registers as the datasheet names them: offsets from the port's base address and
-// the bits of each. Shared by the register core, the line backends, the serial driver and the
-// tests, so that a register write reads `outportb(base + LCR, LCR_DLAB | LCR_WLEN8)`.
+// the bits of each. Shared by the register core, the serial driver and the tests, so that a
+// register write reads `outportb(base + LCR, LCR_DLAB | LCR_WLEN8)`.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/line/line_status.hpp"
 
 namespace pc {
 
@@ -30,10 +32,7 @@ constexpr std::uint8_t LCR_SPAR = 0x20;   // stick parity
 constexpr std::uint8_t LCR_BRK = 0x40;    // break
 constexpr std::uint8_t LCR_DLAB = 0x80;   // divisor latch access
 
-// Line status register.
-constexpr std::uint8_t LSR_DR = 0x01;    // data ready
-constexpr std::uint8_t LSR_THRE = 0x20;  // transmit holding register empty
-constexpr std::uint8_t LSR_TEMT = 0x40;  // transmitter empty
+// Line status register: the bits a line reports (platform/line/line_status.hpp).
 
 // Modem control register.
 constexpr std::uint8_t MCR_DTR = 0x01;

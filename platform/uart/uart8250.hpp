@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 #include "platform/uart/registers.hpp"
 
 namespace pc {

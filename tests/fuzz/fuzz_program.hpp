@@ -26,10 +26,10 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "platform/com/com_ports.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/uart/peer_backend.hpp"
-#include "platform/uart/uart.hpp"
+#include "platform/line/peer_backend.hpp"
 #include "tests/fuzz/verdict.hpp"
 #include "tests/support/scratch_directory.hpp"
 

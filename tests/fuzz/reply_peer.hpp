@@ -33,7 +33,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/uart/peer_backend.hpp"
+#include "platform/line/peer_backend.hpp"
 #include "tests/fuzz/fuzz_frontend.hpp"
 #include "tests/fuzz/fuzz_input.hpp"
 #include "tests/fuzz/layout.hpp"

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "fake_server.hpp"
+#include "platform/com/com_ports.hpp"
 #include "platform/network/telnet_codec.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/uart.hpp"
 #include "platform_uart/com_fixture.hpp"
 
 namespace {

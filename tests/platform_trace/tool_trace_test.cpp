@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "instruments/kestrine.hpp"
-#include "platform/uart/wire_trace.hpp"
+#include "platform/line/wire_trace.hpp"
 #include "platform_uart/pty_fixture.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/KESTRINE/profile.hpp"

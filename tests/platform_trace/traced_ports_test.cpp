@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/com_ports.hpp"
+#include "platform/line/peer_backend.hpp"
+#include "platform/line/wire_trace.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/peer_backend.hpp"
-#include "platform/uart/uart.hpp"
-#include "platform/uart/wire_trace.hpp"
 #include "platform_uart/com_fixture.hpp"
 #include "platform_uart/pty_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/uart/wire_trace.hpp"
+#include "platform/line/wire_trace.hpp"
 
 namespace {
 

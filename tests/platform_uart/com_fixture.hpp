@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/uart/peer_backend.hpp"
+#include "platform/com/com_ports.hpp"
+#include "platform/line/peer_backend.hpp"
 #include "platform/uart/registers.hpp"
-#include "platform/uart/uart.hpp"
 
 namespace uart_test {
 

@@ -9,9 +9,9 @@
 
 #include "com_fixture.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/line/device_backend.hpp"
+#include "platform/line/line_wait.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/device_backend.hpp"
-#include "platform/uart/line_wait.hpp"
 #include "pty_fixture.hpp"
 
 namespace {

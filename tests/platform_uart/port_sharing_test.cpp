@@ -16,8 +16,8 @@
 #include "com_fixture.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/line/uucp_lock.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/uucp_lock.hpp"
 #include "pty_fixture.hpp"
 
 namespace {

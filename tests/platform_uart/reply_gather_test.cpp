@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/uart/reply_gather.hpp"
+#include "platform/line/reply_gather.hpp"
 
 namespace {
 

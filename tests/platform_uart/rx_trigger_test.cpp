@@ -1,5 +1,5 @@
 // The receive trigger on a folder laid out like sysfs, for the pseudo-terminal's device number.
-#include "platform/uart/rx_trigger.hpp"
+#include "platform/line/rx_trigger.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The UUCP lock files that serial programs leave for one another, in a lock folder of the test's
 // own (HALVERN_LOCK_DIRS).
-#include "platform/uart/uucp_lock.hpp"
+#include "platform/line/uucp_lock.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

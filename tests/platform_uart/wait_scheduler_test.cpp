@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/uart/wait_scheduler.hpp"
+#include "platform/line/wait_scheduler.hpp"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "platform/com/com_ports.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
-#include "platform/uart/peer_backend.hpp"
-#include "platform/uart/uart.hpp"
+#include "platform/line/peer_backend.hpp"
 #include "tools/KESTRINE/profile.hpp"
 #include "tools/MARDOCK/profile.hpp"
 #include "tools/RIVDL_20/profile.hpp"

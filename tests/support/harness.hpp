@@ -18,9 +18,9 @@
 #include "console/console.hpp"
 #include "instruments/instrument.hpp"
 #include "instruments/peer.hpp"
+#include "platform/com/com_ports.hpp"
 #include "platform/console/script_frontend.hpp"
-#include "platform/uart/peer_backend.hpp"
-#include "platform/uart/uart.hpp"
+#include "platform/line/peer_backend.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace harness {

@@ -32,7 +32,7 @@
 
 #include <cstdint>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 #include "platform/uart/uart8250.hpp"
 
 namespace pc {

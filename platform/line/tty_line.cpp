@@ -1,4 +1,4 @@
-#include "platform/uart/tty_line.hpp"
+#include "platform/line/tty_line.hpp"
 
 #include <grp.h>
 #include <poll.h>
@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/line/system_console.hpp"
+#include "platform/line/tty.hpp"
+#include "platform/line/wire_trace.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/system_console.hpp"
-#include "platform/uart/tty.hpp"
-#include "platform/uart/wire_trace.hpp"
 
 namespace pc {
 namespace {

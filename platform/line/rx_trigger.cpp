@@ -1,4 +1,4 @@
-#include "platform/uart/rx_trigger.hpp"
+#include "platform/line/rx_trigger.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/uart/wire_trace.hpp"
+#include "platform/line/wire_trace.hpp"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/uart/reply_gather.hpp"
+#include "platform/line/reply_gather.hpp"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "platform/uart/uucp_lock.hpp"
+#include "platform/line/uucp_lock.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/uart/path_list.hpp"
+#include "platform/line/path_list.hpp"
 
 namespace pc {
 namespace {

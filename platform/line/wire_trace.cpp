@@ -1,4 +1,4 @@
-#include "platform/uart/wire_trace.hpp"
+#include "platform/line/wire_trace.hpp"
 
 #include <algorithm>
 #include <cerrno>

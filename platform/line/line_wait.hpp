@@ -15,7 +15,7 @@
 //       block on it
 #pragma once
 
-#include "platform/uart/line_clock.hpp"
+#include "platform/line/line_clock.hpp"
 
 namespace pc {
 

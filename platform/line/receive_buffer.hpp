@@ -29,7 +29,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/uart/line_clock.hpp"
+#include "platform/line/line_clock.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "platform/uart/peer_backend.hpp"
+#include "platform/line/peer_backend.hpp"
 
 namespace pc {
 

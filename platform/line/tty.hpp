@@ -26,7 +26,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace pc {
 

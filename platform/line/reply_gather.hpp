@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/uart/line_clock.hpp"
+#include "platform/line/line_clock.hpp"
 
 namespace pc {
 

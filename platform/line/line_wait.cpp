@@ -1,4 +1,4 @@
-#include "platform/uart/line_wait.hpp"
+#include "platform/line/line_wait.hpp"
 
 #include <poll.h>
 #include <sys/epoll.h>

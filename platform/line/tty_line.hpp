@@ -41,12 +41,12 @@
 #include <string>
 #include <utility>
 
-#include "platform/uart/far_end.hpp"
-#include "platform/uart/line.hpp"
-#include "platform/uart/line_clock.hpp"
-#include "platform/uart/receive_buffer.hpp"
-#include "platform/uart/rx_trigger.hpp"
-#include "platform/uart/uucp_lock.hpp"
+#include "platform/line/far_end.hpp"
+#include "platform/line/line.hpp"
+#include "platform/line/line_clock.hpp"
+#include "platform/line/receive_buffer.hpp"
+#include "platform/line/rx_trigger.hpp"
+#include "platform/line/uucp_lock.hpp"
 
 namespace pc {
 

@@ -44,8 +44,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/uart/far_end.hpp"
-#include "platform/uart/line.hpp"
+#include "platform/line/far_end.hpp"
+#include "platform/line/line.hpp"
 
 namespace pc {
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/com/com_bases.hpp"
+#include "platform/com/com_ports.hpp"
+#include "platform/line/device_backend.hpp"
+#include "platform/line/tty_line.hpp"
+#include "platform/line/wire_trace.hpp"
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/com_bases.hpp"
-#include "platform/uart/device_backend.hpp"
-#include "platform/uart/tty_line.hpp"
-#include "platform/uart/uart.hpp"
 #include "platform/uart/uart8250.hpp"
-#include "platform/uart/wire_trace.hpp"
 
 namespace pc {
 namespace {

@@ -42,8 +42,8 @@
 
 #include <cstdint>
 
-#include "platform/uart/line.hpp"
-#include "platform/uart/line_clock.hpp"
+#include "platform/line/line.hpp"
+#include "platform/line/line_clock.hpp"
 
 namespace pc {
 

@@ -29,9 +29,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/uart/line.hpp"
-#include "platform/uart/line_clock.hpp"
-#include "platform/uart/receive_buffer.hpp"
+#include "platform/line/line.hpp"
+#include "platform/line/line_clock.hpp"
+#include "platform/line/receive_buffer.hpp"
 
 namespace pc {
 

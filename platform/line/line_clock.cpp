@@ -1,4 +1,4 @@
-#include "platform/uart/line_clock.hpp"
+#include "platform/line/line_clock.hpp"
 
 #include <ctime>
 

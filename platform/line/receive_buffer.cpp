@@ -1,4 +1,4 @@
-#include "platform/uart/receive_buffer.hpp"
+#include "platform/line/receive_buffer.hpp"
 
 namespace pc {
 

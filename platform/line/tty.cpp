@@ -1,4 +1,4 @@
-#include "platform/uart/tty.hpp"
+#include "platform/line/tty.hpp"
 
 #include <fcntl.h>
 #include <linux/serial.h>

@@ -1,4 +1,4 @@
-#include "platform/uart/system_console.hpp"
+#include "platform/line/system_console.hpp"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/uart/path_list.hpp"
+#include "platform/line/path_list.hpp"
 
 namespace pc {
 namespace {

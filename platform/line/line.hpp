@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/uart/registers.hpp"
+#include "platform/line/line_status.hpp"
 
 namespace pc {
 

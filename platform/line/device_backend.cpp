@@ -1,4 +1,4 @@
-#include "platform/uart/device_backend.hpp"
+#include "platform/line/device_backend.hpp"
 
 #include <poll.h>
 
@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "platform/console/frontend.hpp"
+#include "platform/line/line_wait.hpp"
+#include "platform/line/receive_buffer.hpp"
+#include "platform/line/reply_gather.hpp"
+#include "platform/line/tty_line.hpp"
+#include "platform/line/wait_scheduler.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/line_wait.hpp"
-#include "platform/uart/receive_buffer.hpp"
-#include "platform/uart/reply_gather.hpp"
-#include "platform/uart/tty_line.hpp"
-#include "platform/uart/wait_scheduler.hpp"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/uart/wait_scheduler.hpp"
+#include "platform/line/wait_scheduler.hpp"
 
 #include <algorithm>
 

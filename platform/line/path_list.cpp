@@ -1,4 +1,4 @@
-#include "platform/uart/path_list.hpp"
+#include "platform/line/path_list.hpp"
 
 #include <cstdlib>
 

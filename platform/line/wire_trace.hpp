@@ -44,7 +44,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/uart/line.hpp"
+#include "platform/line/line.hpp"
 
 namespace pc {
 

@@ -1,10 +1,10 @@
-#include "platform/failure_reason.hpp"
+#include "platform/reasons/failure_reason.hpp"
 
+#include "platform/com/com_ports.hpp"
 #include "platform/console/frontend.hpp"
 #include "platform/files/dos_files.hpp"
+#include "platform/line/device_backend.hpp"
 #include "platform/session.hpp"
-#include "platform/uart/device_backend.hpp"
-#include "platform/uart/uart.hpp"
 
 namespace pc {
 

@@ -14,8 +14,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/uart/line.hpp"
-#include "platform/uart/receive_buffer.hpp"
+#include "platform/line/line.hpp"
+#include "platform/line/receive_buffer.hpp"
 
 namespace pc {
 
