@@ -139,26 +139,28 @@ cmp -s /share/expected.dat "$work/FREQ.DAT" || fail "FREQ.DAT differs as a user 
 start_owner /dev/null
 second_sock=$sock second_pid=$tool_pid
 kept_out=
-for try in 1 2 3; do
+for try in 1 2 3 4; do
   sock=$first_sock tool_pid=$first_pid
   t send-keys 4
   expect_text "0151.625000 MHz" 20
   sock=$second_sock tool_pid=$second_pid
   download
-  for _ in $(seq 600); do
+  # Looked at twice a second only: every look is a tmux client, which takes the guest's one
+  # processor from the logging.
+  for _ in $(seq 60); do
+    sleep 0.5
     pane | grep -qE "COMMUNICATION ERROR|Download complete!" && break
-    sleep 0.05
   done
   second=$(pane)
   t send-keys Space
   expect_text "MAIN MENU:"
   sock=$first_sock tool_pid=$first_pid
-  if grep -qF "COMMUNICATION ERROR" <<<"$second"; then
+  if ! pane | grep -qF "COMMUNICATION ERROR"; then
+    grep -qF "COMMUNICATION ERROR" <<<"$second" ||
+      fail "a second program took the port while the first was logging on it"
     kept_out=1
     break
   fi
-  pane | grep -qF "COMMUNICATION ERROR" ||
-    fail "a second program took the port while the first was logging on it"
   echo "not root: try $try: the logging failed in a stalled guest and let the port go"
   t send-keys Space
   expect_text "MAIN MENU:"
