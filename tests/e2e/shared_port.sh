@@ -21,13 +21,14 @@ log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-
 device() { readlink -f "$work/line"; }
 # Whether process $1 has a descriptor of the line's device.
 holds() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $(device)"; }
-# A key wait of about two seconds lets the line go: not sooner, and soon after (a loaded machine
-# may be late).
+# A key wait of about two seconds lets the line go: not sooner, and soon after (a machine that
+# the whole suite loads, QEMU guests included, has been seen later than five seconds).
 let_go() { # pid
   sleep 1.5
   holds "$1" || fail "the tool let go of its line before its key wait had lasted"
-  for _ in $(seq 100); do holds "$1" || return 0; sleep 0.05; done
-  fail "the tool holds the line at its menu"
+  for _ in $(seq 200); do holds "$1" || return 0; sleep 0.05; done
+  fail "the tool holds the line at its menu ($(grep -h State "/proc/$1/status"), waiting in" \
+    "$(cat "/proc/$1/wchan" 2>/dev/null))"
 }
 download() { # the tool downloads from the main menu and is back there
   t send-keys 3 y
