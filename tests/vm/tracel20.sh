@@ -144,9 +144,9 @@ for try in 1 2 3 4; do
   t send-keys 4
   expect_text "0151.625000 MHz" 20
   sock=$second_sock tool_pid=$second_pid
-  download
-  # Looked at twice a second only: every look is a tmux client, which takes the guest's one
-  # processor from the logging.
+  # The keys at once and the pane looked at twice a second only: every look is a tmux client,
+  # which takes the guest's one processor from the logging.
+  t send-keys 3 y
   for _ in $(seq 60); do
     sleep 0.5
     pane | grep -qE "COMMUNICATION ERROR|Download complete!" && break
