@@ -36,10 +36,15 @@ on_failure() { tail -n 5 "$work"/*.err; }
 frequency_record='^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 records=$(wc -l </share/expected.dat)
 
-# The logged frequencies after the downloaded records: one line for each new one.
+# The logged frequencies after the downloaded records: one line for each new one, as the
+# recorder changed (151.625, 446.00625, then 151.625 again). A request that a stalled guest let
+# time out finds the recorder at its next answer, so the first 151.625 may be missed, and the
+# logging may end before the second: a change may be missed, never invented.
 expect_logged() { # file
-  tail -n +$((records + 1)) "$1" | cut -c1-15 | tr '\n' ' ' | grep -qx '0151.625000 MHz 0446.006250 MHz 0151.625000 MHz ' ||
-    fail "logged $(tail -n +$((records + 1)) "$1" | cut -c1-15 | tr '\n' ' ')"
+  local logged
+  logged=$(tail -n +$((records + 1)) "$1" | cut -c1-15 | tr '\n' ' ')
+  [[ $logged =~ ^(0151\.625000\ MHz\ )?0446\.006250\ MHz\ (0151\.625000\ MHz\ )?$ &&
+    $(tail -n +$((records + 1)) "$1" | wc -l) -ge 2 ]] || fail "logged $logged"
 }
 start_on() { # device
   com1=$1
