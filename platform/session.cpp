@@ -6,10 +6,10 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 
 #include "platform/message_text.hpp"
+#include "platform/monotonic_clock.hpp"
 
 namespace pc {
 namespace {
@@ -44,12 +44,6 @@ struct DueStep {
 };
 constexpr int max_due_steps = 4;
 std::array<DueStep, max_due_steps> due_steps{};
-
-std::int64_t monotonic_now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 volatile std::sig_atomic_t pending = 0;
 volatile std::sig_atomic_t stop_pending = 0;
@@ -155,8 +149,8 @@ int run_due_steps() {
         if (next < 0 || due.at < next) next = due.at;
     }
     if (next < 0) return -1;
-    constexpr std::int64_t nanos_per_ms = 1'000'000;
-    return static_cast<int>((next - now + nanos_per_ms - 1) / nanos_per_ms);
+    return static_cast<int>((next - now + nanoseconds_per_millisecond - 1) /
+                            nanoseconds_per_millisecond);
 }
 
 namespace {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/com/com_bases.hpp"
+#include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
-#include "platform/line/device_backend.hpp"
+#include "platform/line/real_line.hpp"
 #include "platform/line/tty_line.hpp"
 #include "platform/line/wire_trace.hpp"
 #include "platform/network/network_address.hpp"
@@ -21,7 +22,7 @@ constexpr std::uint16_t register_span = 8;
 struct ComPort {
     Uart8250 uart;
     // The tty or network port, unless a test's line is attached.
-    std::unique_ptr<DeviceBackend> device;
+    std::unique_ptr<RealLine> device;
     // The line seen through the wire trace, when on.
     std::unique_ptr<LineBackend> traced;
 };
@@ -42,16 +43,25 @@ void connect(ComPort& com, int n, LineBackend* line) {
     com.uart.attach(com.traced ? com.traced.get() : line);
 }
 
+// Bytes a program wrote and then stopped using its port for (a key ended the exchange) leave a
+// byte time after the first of them, from its key wait or pause.
+void deliver_held_bytes() {
+    for (ComPort& com : table) {
+        if (com.device) com.device->deliver_held();
+    }
+}
+
 // The device behind COMn at its first use. Kept out of port_at, which every register access
 // but a status loop's goes through and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
     const std::string where = com_device_path(n);
     const std::string name = "COM" + std::to_string(n);
     if (const auto address = parse_network_address(where)) {
-        com.device = std::make_unique<DeviceBackend>(
-            std::make_unique<NetworkLink>(*address, com_port_label(n), n));
+        com.device = std::make_unique<RealLine>(
+            std::make_unique<NetworkLink>(*address, com_port_label(n), n), deliver_held_bytes);
     } else {
-        com.device = std::make_unique<DeviceBackend>(std::make_unique<TtyLine>(where, name, n));
+        com.device = std::make_unique<RealLine>(std::make_unique<TtyLine>(where, name, n),
+                                                deliver_held_bytes);
     }
     connect(com, n, com.device.get());
     when_keys_idle(let_go_of_ports);
@@ -102,13 +112,17 @@ void outportb(std::uint16_t port, std::uint8_t value) {
 void expect_status_polls(std::uint16_t port, std::uint32_t polls) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
-    if (com != nullptr && offset == LSR) com->uart.expect_status_reads(polls);
+    if (com != nullptr && offset == LSR && com->uart.line() != nullptr) {
+        com->uart.line()->expect_status_reads(polls);
+    }
 }
 
 void expect_received_bytes(std::uint16_t port, std::uint32_t bytes) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
-    if (com != nullptr && offset == RBR) com->uart.expect_received_bytes(bytes);
+    if (com != nullptr && offset == RBR && com->uart.line() != nullptr) {
+        com->uart.line()->expect_received_bytes(bytes);
+    }
 }
 
 // A program waiting for a key uses no port: each is free for other programs until its next use.

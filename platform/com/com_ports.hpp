@@ -14,7 +14,7 @@
 //                                          good reply), before it writes again: the wait may
 //                                          take them in together instead of waking for each
 //   attach_line(com, backend)              puts a backend behind COMn (1..4); nullptr goes back
-//                                          to the device backend (HALVERN_COMn, default
+//                                          to the real line (HALVERN_COMn, default
 //                                          /dev/ttyS0..3), opened at first use
 //   let_go_of_ports()                      every device (network port) behind a COM port
 //                                          closed until its next use, its locks gone: the

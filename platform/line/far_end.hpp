@@ -1,7 +1,7 @@
-// What the device backend drives behind a COM port: a far end reached through one descriptor,
-// a tty (tty_line.hpp) or a serial server on the network (platform/network/network_link.hpp).
-// The backend keeps the 8250's timing and receive rule; the far end only opens, carries bytes
-// and says what poll() should watch.
+// What the real line (real_line.hpp) drives behind a COM port: a far end reached through one
+// descriptor, a tty (tty_line.hpp) or a serial server on the network
+// (platform/network/network_link.hpp). The real line keeps the 8250's timing and receive rule;
+// the far end only opens, carries bytes and says what poll() should watch.
 //
 // Interface summary:
 //   ensure_open(at)              opens (connects) when closed, without waiting; true when open;

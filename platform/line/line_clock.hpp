@@ -1,8 +1,6 @@
-// Time on a serial line, in nanoseconds of the monotonic clock.
+// Time on a serial line, in nanoseconds of the monotonic clock (platform/monotonic_clock.hpp).
 //
 // Interface summary:
-//   Nanoseconds          a moment or a span
-//   monotonic_now()      the monotonic clock
 //   character_time(p)    one character on the wire (start, data, parity and stop bits) at the
 //                        line's speed; 10 bits at 9600 bps before the program set a speed
 #pragma once
@@ -11,15 +9,11 @@
 #include <optional>
 
 #include "platform/line/line.hpp"
+#include "platform/monotonic_clock.hpp"
 
 namespace pc {
 
-using Nanoseconds = std::int64_t;
-
-constexpr Nanoseconds nanoseconds_per_second = 1'000'000'000;
 constexpr std::uint32_t fallback_bps = 9600;  // before the program sets a speed
-
-Nanoseconds monotonic_now();
 
 constexpr std::uint32_t line_bps(const std::optional<LineParams>& params) {
     return params && params->bits_per_second != 0 ? params->bits_per_second : fallback_bps;

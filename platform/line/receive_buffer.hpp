@@ -11,9 +11,6 @@
 //                              drain() fetches what the line still holds and only the newest
 //                              byte is kept
 //   touch(at)                  the program was busy with the line until `at` (a wait blocked)
-//   clock_look_due()           true once every reads_per_clock_look empty status reads
-//   reads_to_clock_look(), count_reads(n)
-//                              empty status reads before the next look is due; n of them made
 //   pause_limit(params)        the longest gap between register accesses that is no pause
 //
 // An 8250 holds one received byte, and a byte that arrives while the last one is unread
@@ -32,10 +29,6 @@
 #include "platform/line/line_clock.hpp"
 
 namespace pc {
-
-// Empty status reads between two looks at the clock, so that a pause is told from slow
-// polling to within a few microseconds without a clock read per status read.
-constexpr int reads_per_clock_look = 64;
 
 // Two byte times of ten bits each: a longer gap between register accesses is a pause. But
 // never less than a scheduler's time slice or so: a program that the host merely preempted
@@ -68,15 +61,6 @@ class ReceiveBuffer {
         last_access_ = at;
     }
     void touch(Nanoseconds at) { last_access_ = at; }
-    bool clock_look_due() {
-        if (++unclocked_reads_ < reads_per_clock_look) return false;
-        unclocked_reads_ = 0;
-        return true;
-    }
-    std::uint32_t reads_to_clock_look() const {
-        return static_cast<std::uint32_t>(reads_per_clock_look - 1 - unclocked_reads_);
-    }
-    void count_reads(std::uint32_t n) { unclocked_reads_ += static_cast<int>(n); }
 
   private:
     void keep_newest();
@@ -85,7 +69,6 @@ class ReceiveBuffer {
     std::uint8_t last_ = 0;
     std::uint64_t taken_ = 0;
     std::optional<Nanoseconds> last_access_;
-    int unclocked_reads_ = 0;
 };
 
 }  // namespace pc

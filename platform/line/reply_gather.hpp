@@ -17,15 +17,16 @@
 //   held(at, received)           a sleep ended at `at` with `received` bytes waiting
 //   paced()                      whether replies on this line are still gathered
 //
-// The sleep ends half a byte time (1 ms at least) before the last byte is due, so that the last
-// one still wakes the wait as it comes and the reply ends when it would have. A sleep lasts a
-// tenth of the program's poll limit at most (a time-out after a reply that stops short, or a
-// shorter reply such as a refusal, is that much late at most), and a byte time (1 ms at least)
-// less than a pause, so that the wire trace keeps a reply on one line. A line whose bytes come
-// sooner than its rate allows (a pseudo-terminal that another program fills, a raw TCP port)
-// is seen, and its replies are taken as they come from then on: when a sleep found more bytes
-// than the rate allows, or when the whole reply was in before the sleep ended in two replies
-// in a row of those slept through.
+// A sleep ends at the earliest of:
+// - half a byte time (1 ms at least) before the last byte is due: the last byte still wakes the
+//   wait as it comes, so the reply ends when it would have;
+// - a tenth of the time to the program's poll limit: a reply that stops short, or a shorter one
+//   (a refusal), ends that much late at most;
+// - a byte time (1 ms at least) before a pause: the wire trace keeps a reply on one line.
+// Replies are taken as they come on a line whose bytes come sooner than its rate allows (a
+// pseudo-terminal another program fills, a raw TCP port): once a sleep finds more bytes than the
+// rate allows, or two replies in a row that were slept through were whole before their sleep
+// ended.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Every call the device backend makes to a tty, in one place.
+// Every call the real line makes to a tty, in one place.
 //
 // Interface summary:
 //   tty_open(path, modem)             opens the device for exclusive use (flock LOCK_EX and

@@ -22,6 +22,7 @@
 //                                this wait and then gives up (its poll limit); until the next
 //                                byte in or out
 //   until_limit()                the time those reads stand for (0 or less: not told)
+//   reads_told()                 those reads still to be made (0: not told)
 //
 // A status read that finds nothing new asks first_look, then must_block; when it must block,
 // it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
@@ -86,6 +87,10 @@ class WaitScheduler {
     // The time the reads the program will still make in this wait stand for, as far as it
     // told (expect_reads); 0 or less: not told, or all of them made.
     Nanoseconds until_limit() const { return owed_ - bank_; }
+    // The status reads the program said it would still make in this wait (0: not told).
+    std::uint32_t reads_told() const {
+        return owed_ < read_cost ? 0 : static_cast<std::uint32_t>(owed_ / read_cost);
+    }
 
   private:
     Nanoseconds bank_ = 0;  // real time that empty status reads may still spend

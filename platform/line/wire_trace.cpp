@@ -8,26 +8,20 @@
 #include <utility>
 
 #include "platform/hex_digits.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
 namespace {
 
-constexpr std::int64_t nanos_per_second = 1'000'000'000;
 constexpr int reads_per_idle_look = 256;  // status reads between two looks at the clock
 constexpr std::size_t file_buffer = 1 << 16;
 constexpr std::int64_t due_margin = 1'000'000;  // past the pause, so the look finds it over
 
 void look_at_trace();
 
-std::int64_t monotonic_now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t{t.tv_sec} * nanos_per_second + t.tv_nsec;
-}
-
 std::string stamp(std::int64_t since_start) {
-    const std::int64_t ms = since_start / 1'000'000;
+    const std::int64_t ms = since_start / nanoseconds_per_millisecond;
     char text[32];
     std::snprintf(text, sizeof text, "%4lld.%03lld", static_cast<long long>(ms / 1000),
                   static_cast<long long>(ms % 1000));
@@ -158,7 +152,7 @@ void WireTrace::note(int com, const std::string& text) {
 std::int64_t WireTrace::gap(int com) const {
     const std::uint32_t bps = com >= 1 && com < static_cast<int>(bps_.size()) ? bps_[com] : 0;
     if (bps == 0) return burst_gap;
-    return std::max(burst_gap, 2 * 10 * nanos_per_second / bps);
+    return std::max(burst_gap, 2 * 10 * nanoseconds_per_second / bps);
 }
 
 void WireTrace::byte(int com, Direction direction, std::uint8_t value, bool sent) {

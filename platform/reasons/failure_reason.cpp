@@ -3,7 +3,7 @@
 #include "platform/com/com_ports.hpp"
 #include "platform/console/frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/line/device_backend.hpp"
+#include "platform/com/com_devices.hpp"
 #include "platform/session.hpp"
 
 namespace pc {

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <utility>
 
 #include "platform/console/screen.hpp"
+#include "platform/monotonic_clock.hpp"
 #include "platform/session.hpp"
 #include "platform/terminal/curses.hpp"
 #include "platform/terminal/key_decoding.hpp"
@@ -20,17 +20,11 @@ constexpr std::int64_t show_interval_ms = 30;
 constexpr int calls_per_clock_look = 64;
 constexpr std::int64_t key_check_interval_ms = 10;
 
-std::int64_t milliseconds(clockid_t clock) {
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
-}
-// A few ns per call, a few ms of resolution: enough to pace the checks of a busy loop.
 std::int64_t coarse_ms() {
-    return milliseconds(CLOCK_MONOTONIC_COARSE);
+    return coarse_now() / nanoseconds_per_millisecond;
 }
 std::int64_t precise_ms() {
-    return milliseconds(CLOCK_MONOTONIC);
+    return monotonic_now() / nanoseconds_per_millisecond;
 }
 
 // Between two shows ncurses holds no output of its own, so the title's bytes go out directly.

@@ -43,14 +43,6 @@ class Uart8250 {
         return read_register(offset);
     }
     void write(unsigned offset, std::uint8_t value);
-    // The program's poll limit for the wait it begins (LineBackend::expect_status_reads).
-    void expect_status_reads(std::uint32_t reads) {
-        if (line_ != nullptr) line_->expect_status_reads(reads);
-    }
-    // How many bytes the program will read in a row (LineBackend::expect_received_bytes).
-    void expect_received_bytes(std::uint32_t bytes) {
-        if (line_ != nullptr) line_->expect_received_bytes(bytes);
-    }
 
     LineParams line_params() const { return line_params_of(regs_.lcr, regs_.divisor); }
     std::uint16_t divisor() const { return regs_.divisor; }

@@ -9,7 +9,7 @@
 
 #include "com_fixture.hpp"
 #include "platform/console/frontend.hpp"
-#include "platform/line/device_backend.hpp"
+#include "platform/line/real_line.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/session.hpp"
 #include "pty_fixture.hpp"
@@ -238,7 +238,7 @@ TEST(DeviceLine, ATtyThatTakesNoMoreHoldsTheBytesAndClearsThre) {
 TEST(DeviceLine, ModemLinesOnAPseudoTerminalKeepTheLineOpen) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
-    pc::DeviceBackend line(pty.slave());
+    pc::RealLine line(pty.slave());
     line.transmit(0x31);
     line.set_modem_lines(true, true);
     line.set_modem_lines(false, false);
@@ -249,7 +249,7 @@ TEST(DeviceLine, ModemLinesOnAPseudoTerminalKeepTheLineOpen) {
     EXPECT_EQ(pty.read(2), (std::vector<std::uint8_t>{0x31, 0x32}));
 }
 
-bool wait_until_closed(pc::DeviceBackend& line) {
+bool wait_until_closed(pc::RealLine& line) {
     for (std::uint32_t polls = 0; polls < long_wait && line.is_open(); ++polls) line.line_status();
     return !line.is_open();
 }
@@ -260,7 +260,7 @@ TEST(DeviceLine, AnUnpluggedLineIsOpenedAgainAtTheNextUse) {
     auto first = std::make_unique<Pty>();
     ASSERT_TRUE(first->ok());
     std::filesystem::create_symlink(first->slave(), link);
-    pc::DeviceBackend line(link.string());
+    pc::RealLine line(link.string());
     line.transmit(0x41);
     await_answer(line);
     EXPECT_EQ(first->read(1), std::vector<std::uint8_t>{0x41});
@@ -330,7 +330,7 @@ TEST(DeviceLine, TheReasonAtExitIsThePortsStateAtExit) {
     TempDir dir;
     const auto link = dir / "ttyUSB0";
     const std::string source = "COM1 (" + link.string() + ")";
-    pc::DeviceBackend line(link.string(), "COM1");
+    pc::RealLine line(link.string(), "COM1");
     // Polls for a while of real time: long enough for the device to be tried again.
     const auto poll_for = [&line](std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
@@ -376,13 +376,13 @@ TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     pc::take_exit_reports();
-    auto first = std::make_unique<pc::DeviceBackend>(pty.slave(), "COM1");
+    auto first = std::make_unique<pc::RealLine>(pty.slave(), "COM1");
     first->configure({9600, 8, 'N', 1});
     first->receive();  // its first exchange's flush read opens the device
     EXPECT_TRUE(exclusive(pty.slave()));
     pty.write({0x43});  // a reply on its way to the first program
 
-    pc::DeviceBackend second(pty.slave(), "COM2");
+    pc::RealLine second(pty.slave(), "COM2");
     second.configure({1200, 7, 'E', 1});
     second.transmit(0x42);
     EXPECT_FALSE(second.is_open());
@@ -522,7 +522,7 @@ TEST(DeviceLine, AFloodedLineOpenedAgainIsJudgedAnewAndGatheredAgain) {
     pc::set_frontend(&keys);
     // One request and its 12-byte reply, paced at 9600 bps or flooded (the rest at once, 2 ms
     // after the first byte); the blocks the wait made on the keyboard meanwhile.
-    const auto blocks_for_reply = [&](pc::DeviceBackend& line, Pty& far, bool flood) {
+    const auto blocks_for_reply = [&](pc::RealLine& line, Pty& far, bool flood) {
         std::thread far_end([&] {
             far.read(1);
             for (std::size_t i = 0; i < 12; ++i) {
@@ -550,7 +550,7 @@ TEST(DeviceLine, AFloodedLineOpenedAgainIsJudgedAnewAndGatheredAgain) {
     auto first = std::make_unique<Pty>();
     ASSERT_TRUE(first->ok());
     std::filesystem::create_symlink(first->slave(), link);
-    pc::DeviceBackend line(link.string());
+    pc::RealLine line(link.string());
     line.configure({.bits_per_second = 9600});
     // A descriptor number that an earlier line had is heard only once a block times out: a
     // first reply lets that pass before the flood, whose first byte must be seen alone.

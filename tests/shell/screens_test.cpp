@@ -12,7 +12,7 @@
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/line/device_backend.hpp"
+#include "platform/com/com_devices.hpp"
 #include "platform/session.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"

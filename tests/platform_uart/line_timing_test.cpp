@@ -1,0 +1,289 @@
+// A line's whole timing on a fake line and a fake clock: a program writes a request and polls
+// for its reply as the tools do, the reply's bytes come at given moments, and time passes only
+// while the line blocks or sleeps. Each case is one way a status read can end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/line/line_timing.hpp"
+
+namespace {
+
+using pc::LineTiming;
+using pc::Nanoseconds;
+
+constexpr Nanoseconds us = 1'000;
+constexpr Nanoseconds ms = 1'000'000;
+constexpr Nanoseconds character_9600 = 10 * pc::nanoseconds_per_second / 9600;
+constexpr Nanoseconds pause_9600 = 10 * ms;
+
+// The far end: bytes come at their moments; a block ends as one comes, a sleep finds what came.
+struct FakeIo final : pc::LineIo {
+    Nanoseconds clock = 0;
+    std::vector<Nanoseconds> arrivals;  // in order
+    std::size_t in = 0;                 // bytes received so far
+    std::size_t read = 0;               // bytes the program took
+    bool holding = false;               // the line takes no byte (THRE clear)
+    std::size_t unsent = 0;             // bytes written that have not left
+    int reaches = 0, delivers = 0, idles = 0, blocks = 0, sleeps = 0;
+
+    std::size_t arrived_by(Nanoseconds at) const {
+        return static_cast<std::size_t>(std::count_if(arrivals.begin(), arrivals.end(),
+                                                      [&](Nanoseconds a) { return a <= at; }));
+    }
+    Nanoseconds now() override { return clock; }
+    void reach(Nanoseconds) override { ++reaches; }
+    std::uint8_t status() override {
+        return static_cast<std::uint8_t>((in > read ? pc::LSR_DR : 0) |
+                                         (holding ? 0 : pc::LSR_THRE | pc::LSR_TEMT));
+    }
+    void deliver() override {
+        if (unsent != 0) ++delivers;
+        unsent = 0;
+    }
+    void idle() override { ++idles; }
+    bool can_sleep() override { return in == read; }
+    Woken block(Nanoseconds until) override {
+        ++blocks;
+        if (in < arrivals.size() && arrivals[in] <= until) {
+            clock = std::max(clock, arrivals[in]);
+            in = arrived_by(clock);
+            return {.at = clock, .line_event = true};
+        }
+        clock = std::max(clock, until);
+        return {.at = clock};
+    }
+    Woken sleep(Nanoseconds until) override {
+        ++sleeps;
+        clock = std::max(clock, until);
+        in = arrived_by(clock);
+        return {.at = clock, .waiting = in - read};
+    }
+};
+
+// A program on the line, through a register core that answers status reads ahead.
+struct Program {
+    FakeIo io;
+    LineTiming timing{0};
+    int calls = 0;  // status reads that reached the timing
+
+    std::uint8_t status_read() {
+        pc::StatusShortcut& ahead = *timing.shortcut();
+        if (ahead.reads != 0) {
+            --ahead.reads;
+            return ahead.lsr;
+        }
+        ++calls;
+        return timing.status_read(io);
+    }
+    void write(std::size_t bytes) {
+        for (std::size_t i = 0; i < bytes; ++i) {
+            timing.settle();
+            if (timing.sending(io.clock, character_9600)) {
+                io.deliver();
+                timing.delivered();
+            }
+            ++io.unsent;
+            timing.sent(io.clock, character_9600);
+            timing.moved(io.clock, character_9600, io.holding);
+        }
+    }
+    void take() {
+        timing.settle();
+        timing.moved(io.clock, character_9600, io.holding);
+        io.deliver();
+        timing.delivered();
+        ++io.read;
+        timing.taken(io.clock, io.in - io.read);
+    }
+    // The tools' wait for a status bit; told: the poll limit is told first.
+    bool wait_for(std::uint8_t bit, std::uint32_t limit, bool told) {
+        if (told) timing.expect_reads(limit);
+        for (std::uint32_t polls = 0; polls < limit; ++polls) {
+            if ((status_read() & bit) != 0) return true;
+        }
+        return false;
+    }
+};
+
+TEST(LineTiming, EveryWayAStatusReadEnds) {
+    struct Case {
+        std::string_view what;
+        std::size_t request;  // bytes written first
+        std::vector<Nanoseconds> reply;
+        std::size_t wanted;            // bytes the program waits for, one wait each
+        std::uint32_t told_reply = 0;  // the reply length the program tells (0: none)
+        bool told_limit = true;
+        std::uint32_t limit = 30'000;
+        Nanoseconds earliest, latest;  // when the last wait ended
+        int most_calls;                // status reads that reached the timing
+        int most_blocks;
+        bool sleeps = false;  // the reply's rest was slept through
+    };
+    constexpr Nanoseconds left = 7 * character_9600;  // when a request has gone
+    std::vector<Nanoseconds> paced;
+    for (int i = 1; i <= 12; ++i) paced.push_back(left + i * character_9600);
+    const std::vector<Case> cases = {
+        {.what = "a silent line, limit told: the time-out ends on time in a few calls",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .earliest = 60 * ms,
+         .latest = 60 * ms + 4 * us,
+         .most_calls = 4,
+         .most_blocks = 2},
+        {.what = "a silent line, limit not told: slices, and a look at the clock every 64 reads",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .told_limit = false,
+         .earliest = 60 * ms,
+         .latest = 64 * ms,
+         .most_calls = 30'000 / 64 + 30,
+         .most_blocks = 20},
+        {.what = "a long time-out told: a block every 100 ms",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .limit = 500'000,
+         .earliest = 1000 * ms,
+         .latest = 1000 * ms + 4 * us,
+         .most_calls = 14,
+         .most_blocks = 11},
+        {.what = "a paced reply: each byte wakes the wait as it comes",
+         .request = 7,
+         .reply = paced,
+         .wanted = 12,
+         .earliest = paced.back(),
+         .latest = paced.back(),
+         .most_calls = 40,
+         .most_blocks = 13},
+        {.what = "a paced reply told: its rest is slept through, the last byte still ends it",
+         .request = 7,
+         .reply = paced,
+         .wanted = 12,
+         .told_reply = 12,
+         .earliest = paced.back(),
+         .latest = paced.back(),
+         .most_calls = 20,
+         .most_blocks = 4,
+         .sleeps = true},
+        {.what = "a told reply that stops short: the wait after its last byte times out",
+         .request = 7,
+         .reply = {paced[0], paced[1]},
+         .wanted = 12,
+         .told_reply = 12,
+         .earliest = paced[1] + 60 * ms,
+         .latest = paced[1] + 60 * ms + 7 * ms,
+         .most_calls = 20,
+         .most_blocks = 6,
+         .sleeps = true},
+        {.what = "a byte already there: answered at once, nothing blocks",
+         .request = 0,
+         .reply = {0},
+         .wanted = 1,
+         .earliest = 0,
+         .latest = 0,
+         .most_calls = 1,
+         .most_blocks = 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.io.arrivals = c.reply;
+        p.io.in = p.io.arrived_by(0);
+        p.write(c.request);
+        if (c.told_reply != 0) p.timing.expect_reply(c.told_reply, 1, character_9600, pause_9600);
+        std::size_t taken = 0;
+        while (taken < c.wanted && p.wait_for(pc::LSR_DR, c.limit, c.told_limit)) {
+            p.take();
+            ++taken;
+        }
+        EXPECT_EQ(taken, std::min(c.wanted, c.reply.size()));
+        EXPECT_GE(p.io.clock, c.earliest);
+        EXPECT_LE(p.io.clock, c.latest);
+        EXPECT_LE(p.calls, c.most_calls);
+        EXPECT_LE(p.io.blocks, c.most_blocks);
+        EXPECT_EQ(p.io.sleeps > 0, c.sleeps);
+        EXPECT_EQ(p.io.delivers, c.request != 0 ? 1 : 0) << "the request left in one write";
+        if (c.told_limit) {
+            EXPECT_EQ(p.timing.shortcut()->reads, 0U) << "no read answered ahead is left over";
+        }
+    }
+}
+
+// The bytes of a request leave together at the program's first status read that is no first
+// look, or when a byte is written a byte time after the first of them.
+TEST(LineTiming, HeldBytesLeaveWhenTheProgramWaits) {
+    Program p;
+    p.write(7);
+    EXPECT_EQ(p.io.delivers, 0) << "held back while the program writes";
+    ASSERT_EQ(p.status_read() & pc::LSR_THRE, pc::LSR_THRE) << "the first look finds room";
+    EXPECT_EQ(p.io.delivers, 0);
+    p.status_read();
+    EXPECT_EQ(p.io.delivers, 1) << "gone once it waits";
+    EXPECT_FALSE(p.timing.holding_bytes());
+
+    p.write(1);
+    p.io.clock += character_9600;
+    EXPECT_TRUE(p.timing.sending(p.io.clock, character_9600)) << "a byte time later";
+    EXPECT_FALSE(p.timing.sent(p.io.clock, character_9600)) << "joins the run under way";
+    pc::LineTiming fresh{0};
+    EXPECT_EQ(fresh.sent(5 * ms, character_9600), 5 * ms + character_9600)
+        << "a run begun is due a byte time after its first byte";
+}
+
+// Reads answered ahead are paid when the program next touches the line, as one by one: a wait
+// the program leaves early (a key) pays for the reads it made, no more.
+TEST(LineTiming, ReadsAnsweredAheadAreSettledAtTheNextAccess) {
+    Program p;
+    p.write(7);
+    p.timing.expect_reads(30'000);
+    while (p.calls < 3) p.status_read();  // the first look, the first block
+    const Nanoseconds bank = p.timing.scheduler().bank();
+    ASSERT_GT(p.timing.shortcut()->reads, 10U);
+    for (int i = 0; i < 10; ++i) p.status_read();
+    EXPECT_EQ(p.calls, 3) << "answered ahead";
+    p.timing.settle();
+    EXPECT_EQ(p.timing.shortcut()->reads, 0U);
+    EXPECT_EQ(p.timing.scheduler().bank(), bank - 10 * pc::WaitScheduler::read_cost);
+}
+
+// Without a told limit the line is looked at every 64 empty reads, so that a program that
+// paused between its reads is told from one that polls.
+TEST(LineTiming, AnUntoldWaitLooksAtTheClockEvery64Reads) {
+    Program p;
+    p.write(1);
+    p.wait_for(pc::LSR_DR, 30'000, false);
+    const int looks = p.io.reaches - p.io.blocks;
+    EXPECT_GE(looks, 30'000 / pc::reads_per_clock_look - 30);
+    Program told;
+    told.write(1);
+    told.wait_for(pc::LSR_DR, 30'000, true);
+    EXPECT_LE(told.io.reaches - told.io.blocks, 1) << "a told wait makes none";
+}
+
+// The line opened again may be another kind of line: the replies on a line that outran a
+// sleep is taken as it comes, until a new open, when they are slept through again.
+TEST(LineTiming, ALineOpenedAgainIsJudgedAnew) {
+    Program p;
+    const auto reply = [&](int opens, bool flooded) {
+        p.write(7);
+        p.timing.expect_reply(12, opens, character_9600, pause_9600);
+        const Nanoseconds first = p.io.clock + 8 * character_9600;
+        p.io.arrivals.assign(p.io.read, 0);
+        for (int i = 0; i < 12; ++i) {
+            p.io.arrivals.push_back(flooded && i > 0 ? first + 1 * us : first + i * character_9600);
+        }
+        const int sleeps = p.io.sleeps;
+        while (p.wait_for(pc::LSR_DR, 30'000, true)) p.take();
+        return p.io.sleeps > sleeps;
+    };
+    ASSERT_TRUE(reply(1, true)) << "slept through, and found outrunning the rate";
+    EXPECT_FALSE(reply(1, false)) << "no longer gathered";
+    EXPECT_TRUE(reply(2, false)) << "opened again: gathered again";
+}
+
+}  // namespace
