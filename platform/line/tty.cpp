@@ -26,15 +26,27 @@ constexpr std::array<Speed, 19> speeds = {{
     {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800},
 }};
 
-// A signal that comes while the driver applies the settings (a serial driver may wait for
-// its transmitter) interrupts the call, not the change: it is made again.
-Result<void> set_attributes(int fd, const termios& tio) {
+// A signal that comes while a driver changes the line (one that sleeps in the call may answer
+// EINTR) interrupts the call, not the change: it is made again. Each of these calls sets a
+// state, so making it twice changes nothing more.
+template <typename Call>
+int uninterrupted(Call call) {
     int result = 0;
     do {
-        result = ::tcsetattr(fd, TCSANOW, &tio);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return errno_failure();
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+Result<void> set_attributes(int fd, const termios& tio) {
+    if (uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &tio); }) != 0) {
+        return errno_failure();
+    }
     return {};
+}
+
+int serial_info(int fd, unsigned long request, serial_struct& serial) {
+    return uninterrupted([&] { return ::ioctl(fd, request, &serial); });
 }
 
 tcflag_t size_flag(int data_bits) {
@@ -68,7 +80,7 @@ tcflag_t parity_flags(char parity) {
 // Modem lines up (TIOCMBIS) or down (TIOCMBIC) together. ENOTTY and EINVAL come from
 // pseudo-terminals and drivers without modem lines: the line itself is fine.
 Result<void> change_lines(int fd, unsigned long request, int bits) {
-    if (bits == 0 || ::ioctl(fd, request, &bits) == 0) return {};
+    if (bits == 0 || uninterrupted([&] { return ::ioctl(fd, request, &bits); }) == 0) return {};
     if (errno == ENOTTY || errno == EINVAL) return {};
     return errno_failure();
 }
@@ -91,7 +103,9 @@ Failure given_up(int fd, Failure failure) {
 }  // namespace
 
 Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem) {
-    // O_CLOEXEC: nothing started from the program may keep the line (and its lock).
+    // O_CLOEXEC: nothing started from the program may keep the line (and its lock). An open
+    // that a signal interrupts (it waited for a tty that another program is closing) is not made
+    // again at once: the signal has its safe point first, and the next use opens again.
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno_failure();  // EBUSY: another program holds it in exclusive mode
     if (!take_exclusive(fd)) {
@@ -142,17 +156,17 @@ Result<void> tty_set_modem_lines(int fd, bool dtr, bool rts) {
 // An FTDI adapter keeps it (its latency timer at 1) after the close, hence the end below.
 bool tty_ask_low_latency(int fd) {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if (serial_info(fd, TIOCGSERIAL, serial) != 0) return false;
     if ((serial.flags & ASYNC_LOW_LATENCY) != 0) return false;
     serial.flags |= ASYNC_LOW_LATENCY;
-    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+    return serial_info(fd, TIOCSSERIAL, serial) == 0;
 }
 
 void tty_end_low_latency(int fd) {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+    if (serial_info(fd, TIOCGSERIAL, serial) != 0) return;
     serial.flags &= ~ASYNC_LOW_LATENCY;
-    ::ioctl(fd, TIOCSSERIAL, &serial);
+    serial_info(fd, TIOCSSERIAL, serial);
 }
 
 speed_t tty_speed(std::uint32_t bps) {
