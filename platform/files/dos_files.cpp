@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console/cp437.hpp"
+#include "platform/failure.hpp"
 #include "platform/message_text.hpp"
 #include "platform/session.hpp"
 
@@ -91,10 +92,17 @@ std::string name_of(std::FILE* stream) {
 }
 
 // What went wrong with `name`, for FILE ERROR's title and for stderr at exit.
-void failed(const std::string& name, const std::string& why) {
+void failed(const std::string& name, const Failure& why) {
     const std::string shown = without_controls(name);
-    last_failure() = shown + ": " + why;
-    report_at_exit(shown, why);
+    last_failure() = shown + ": " + why.text;
+    report_at_exit(shown, why.text);
+}
+
+// An open that fails answers as std::fopen does: nullptr, with errno telling why.
+std::FILE* refused(const std::string& name, const Failure& why) {
+    failed(name, why);
+    errno = why.error;
+    return nullptr;
 }
 
 constexpr std::string_view not_dos_name =
@@ -137,9 +145,7 @@ std::string map_dos_name(std::string_view dos_name) {
 
 std::FILE* fopen(const char* name, const char* mode) {
     if (!dos_accepts(name)) {  // DOS would not open it, so neither is it made here
-        failed(cp437_to_utf8(name), std::string(not_dos_name));
-        errno = EINVAL;
-        return nullptr;
+        return refused(cp437_to_utf8(name), {EINVAL, std::string(not_dos_name)});
     }
     std::string host_mode;
     for (const char* m = mode; *m != '\0'; ++m) {
@@ -147,12 +153,7 @@ std::FILE* fopen(const char* name, const char* mode) {
     }
     std::string mapped = map_dos_name(name);
     std::FILE* stream = std::fopen(mapped.c_str(), host_mode.c_str());
-    if (stream == nullptr) {
-        const int error = errno;
-        failed(mapped, std::strerror(error));
-        errno = error;
-        return nullptr;
-    }
+    if (stream == nullptr) return refused(mapped, errno_failure());
     at_shutdown(close_all_files);
     clear_exit_report(without_controls(mapped));
     last_failure().clear();
@@ -168,12 +169,12 @@ bool write_line(std::FILE* stream, const char* line) {
     const int fd = ::fileno(stream);
     if (fd < 0) {  // a stream of the C library's own (a test's): what did not get out is dropped
         if (std::fprintf(stream, "%s\n", line) >= 0 && std::fflush(stream) == 0) return true;
-        failed(name_of(stream), std::strerror(errno));
+        failed(name_of(stream), errno_failure());
         __fpurge(stream);
         return false;
     }
     if (std::fflush(stream) != 0) {  // nothing waits in it: records leave at once
-        failed(name_of(stream), std::strerror(errno));
+        failed(name_of(stream), errno_failure());
         return false;
     }
     // The line and its end in one write, without a copy.
@@ -190,7 +191,7 @@ bool write_line(std::FILE* stream, const char* line) {
         if (n > 0) {
             out += static_cast<std::size_t>(n);
         } else if (n == 0 || errno != EINTR) {
-            failed(name_of(stream), n == 0 ? "nothing written" : std::strerror(errno));
+            failed(name_of(stream), n == 0 ? Failure{0, "nothing written"} : errno_failure());
             break;
         }
     }
@@ -208,7 +209,7 @@ int fclose(std::FILE* stream) {
     const std::string name = name_of(stream);
     std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
     const int result = std::fclose(stream);
-    if (result != 0) failed(name, std::strerror(errno));
+    if (result != 0) failed(name, errno_failure());
     return result;
 }
 

@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 
+#include "platform/failure.hpp"
 #include "platform/line/wire_trace.hpp"
 
 namespace pc {
@@ -28,15 +27,16 @@ std::string read_value(const std::string& file) {
     return value;
 }
 
-// 0, or the errno of the open or the write.
-int write_value(const std::string& file, const std::string& value) {
+// The failure is the open's or the write's.
+Result<void> write_value(const std::string& file, const std::string& value) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const bool written =
-        ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
-    const int error = written ? 0 : errno;
+    if (fd < 0) return errno_failure();
+    Result<void> written;
+    if (::write(fd, value.data(), value.size()) != static_cast<ssize_t>(value.size())) {
+        written = errno_failure();
+    }
     ::close(fd);
-    return error;
+    return written;
 }
 
 }  // namespace
@@ -56,10 +56,10 @@ void RxTrigger::take(int fd, int com) {
                              std::to_string(minor(info.st_rdev)) + "/rx_trig_bytes";
     const std::string old = read_value(file);
     if (old.empty() || old == "1") return;
-    if (const int error = write_value(file, "1"); error != 0) {
+    if (const Result<void> written = write_value(file, "1"); !written) {
         if (!told_) {
             trace_note(com, "receive trigger left at " + old + " bytes: rx_trig_bytes " +
-                                std::strerror(error) + " (a udev rule can set it to 1)");
+                                written.failure().text + " (a udev rule can set it to 1)");
         }
         told_ = true;
         return;
@@ -70,7 +70,8 @@ void RxTrigger::take(int fd, int com) {
 
 void RxTrigger::give_back() {
     if (attribute_.empty()) return;
-    write_value(attribute_, old_);
+    // The port is let go whether or not its old value goes back.
+    [[maybe_unused]] const Result<void> put_back = write_value(attribute_, old_);
     attribute_.clear();
 }
 

@@ -26,14 +26,27 @@ constexpr std::array<Speed, 19> speeds = {{
     {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800},
 }};
 
-// A signal that comes while the driver applies the settings (a serial driver may wait for
-// its transmitter) interrupts the call, not the change: it is made again.
-bool set_attributes(int fd, const termios& tio) {
+// A signal that comes while a driver changes the line (one that sleeps in the call may answer
+// EINTR) interrupts the call, not the change: it is made again. Each of these calls sets a
+// state, so making it twice changes nothing more.
+template <typename Call>
+int uninterrupted(Call call) {
     int result = 0;
     do {
-        result = ::tcsetattr(fd, TCSANOW, &tio);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+Result<void> set_attributes(int fd, const termios& tio) {
+    if (uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &tio); }) != 0) {
+        return errno_failure();
+    }
+    return {};
+}
+
+int serial_info(int fd, unsigned long request, serial_struct& serial) {
+    return uninterrupted([&] { return ::ioctl(fd, request, &serial); });
 }
 
 tcflag_t size_flag(int data_bits) {
@@ -66,10 +79,10 @@ tcflag_t parity_flags(char parity) {
 
 // Modem lines up (TIOCMBIS) or down (TIOCMBIC) together. ENOTTY and EINVAL come from
 // pseudo-terminals and drivers without modem lines: the line itself is fine.
-bool change_lines(int fd, unsigned long request, int bits) {
-    if (bits == 0) return true;
-    if (::ioctl(fd, request, &bits) == 0) return true;
-    return errno == ENOTTY || errno == EINVAL;
+Result<void> change_lines(int fd, unsigned long request, int bits) {
+    if (bits == 0 || uninterrupted([&] { return ::ioctl(fd, request, &bits); }) == 0) return {};
+    if (errno == ENOTTY || errno == EINVAL) return {};
+    return errno_failure();
 }
 
 // Serial programs on Linux agree on two marks of a line in use: an advisory lock on the device
@@ -81,50 +94,46 @@ bool take_exclusive(int fd) {
     return true;
 }
 
+// A line taken and then found unusable is let go, its exclusive mode with it.
+Failure given_up(int fd, Failure failure) {
+    tty_close(fd);
+    return failure;
+}
+
 }  // namespace
 
-int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem) {
-    // O_CLOEXEC: nothing started from the program may keep the line (and its lock).
+Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem) {
+    // O_CLOEXEC: nothing started from the program may keep the line (and its lock). An open
+    // that a signal interrupts (it waited for a tty that another program is closing) is not made
+    // again at once: the signal has its safe point first, and the next use opens again.
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;  // EBUSY: another program holds the line in exclusive mode
+    if (fd < 0) return errno_failure();  // EBUSY: another program holds it in exclusive mode
     if (!take_exclusive(fd)) {
         ::close(fd);  // not tty_close: the exclusive mode is the other program's
-        errno = EBUSY;
-        return -1;
+        return errno_failure(EBUSY);
     }
     // The open raised DTR and RTS: the program's own setting follows at once, so that an
     // instrument that listens to them sees as short a pulse as can be.
-    if (modem && !tty_set_modem_lines(fd, modem->first, modem->second)) {
-        const int error = errno;
-        tty_close(fd);
-        errno = error;
-        return -1;
+    if (modem) {
+        if (auto set = tty_set_modem_lines(fd, modem->first, modem->second); !set) {
+            return given_up(fd, set.failure());
+        }
     }
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        const int error = errno;
-        tty_close(fd);
-        errno = error;
-        return -1;
-    }
+    if (::tcgetattr(fd, &tio) != 0) return given_up(fd, errno_failure());
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;  // no carrier needed; the receiver on
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (!set_attributes(fd, tio)) {
-        const int error = errno;
-        tty_close(fd);
-        errno = error;
-        return -1;
-    }
+    if (auto set = set_attributes(fd, tio); !set) return given_up(fd, set.failure());
     // Whatever the line collected before we opened it belongs to nobody's exchange.
     ::tcflush(fd, TCIFLUSH);
     return fd;
 }
 
-bool tty_apply(int fd, const LineParams& params) {
+Result<void> tty_apply(int fd, const LineParams& params) {
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) return false;
+    if (::tcgetattr(fd, &tio) != 0) return errno_failure();
     if (params.bits_per_second != 0) {  // divisor 0 programs no speed; B0 would hang up
         ::cfsetispeed(&tio, tty_speed(params.bits_per_second));
         ::cfsetospeed(&tio, tty_speed(params.bits_per_second));
@@ -136,27 +145,28 @@ bool tty_apply(int fd, const LineParams& params) {
 }
 
 // Those that go down go in one call, so that neither outlasts the other.
-bool tty_set_modem_lines(int fd, bool dtr, bool rts) {
+Result<void> tty_set_modem_lines(int fd, bool dtr, bool rts) {
     const int up = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
     const int down = (TIOCM_DTR | TIOCM_RTS) & ~up;
-    return change_lines(fd, TIOCMBIC, down) && change_lines(fd, TIOCMBIS, up);
+    if (auto lowered = change_lines(fd, TIOCMBIC, down); !lowered) return lowered;
+    return change_lines(fd, TIOCMBIS, up);
 }
 
 // USB adapters otherwise hold received bytes for up to 16 ms; not every driver has the flag.
 // An FTDI adapter keeps it (its latency timer at 1) after the close, hence the end below.
 bool tty_ask_low_latency(int fd) {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if (serial_info(fd, TIOCGSERIAL, serial) != 0) return false;
     if ((serial.flags & ASYNC_LOW_LATENCY) != 0) return false;
     serial.flags |= ASYNC_LOW_LATENCY;
-    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+    return serial_info(fd, TIOCSSERIAL, serial) == 0;
 }
 
 void tty_end_low_latency(int fd) {
     serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+    if (serial_info(fd, TIOCGSERIAL, serial) != 0) return;
     serial.flags &= ~ASYNC_LOW_LATENCY;
-    ::ioctl(fd, TIOCSSERIAL, &serial);
+    serial_info(fd, TIOCSSERIAL, serial);
 }
 
 speed_t tty_speed(std::uint32_t bps) {

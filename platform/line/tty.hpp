@@ -5,10 +5,10 @@
 //                                     TIOCEXCL), drives DTR and RTS as `modem` says (when
 //                                     given) before anything else, and makes it raw: O_RDWR |
 //                                     O_NOCTTY | O_NONBLOCK, cfmakeraw, CLOCAL | CREAD, VMIN =
-//                                     VTIME = 0; the descriptor, or -1 with errno set (ENOTTY:
-//                                     not a tty, EBUSY: another program holds it)
+//                                     VTIME = 0; the descriptor, or the failure (ENOTTY: not a
+//                                     tty, EBUSY: another program holds it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
-//   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; false only on an error of the line
+//   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; fails only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it; true when
 //                                     this set it (it was off)
 //   tty_end_low_latency(fd)           the flag off again, as it was before
@@ -26,13 +26,14 @@
 #include <optional>
 #include <utility>
 
+#include "platform/failure.hpp"
 #include "platform/line/line.hpp"
 
 namespace pc {
 
-int tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem);
-bool tty_apply(int fd, const LineParams& params);
-bool tty_set_modem_lines(int fd, bool dtr, bool rts);
+Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem);
+Result<void> tty_apply(int fd, const LineParams& params);
+Result<void> tty_set_modem_lines(int fd, bool dtr, bool rts);
 bool tty_ask_low_latency(int fd);
 void tty_end_low_latency(int fd);
 speed_t tty_speed(std::uint32_t bps);

@@ -37,13 +37,15 @@ bool dialout_device(const std::string& path) {
 }
 
 // What a person can do about it, where that is known.
-std::string open_failure(int error, const std::string& path) {
-    if (error == EACCES && dialout_device(path)) {
-        return "Permission denied — is the user in the dialout group?";
+Failure open_failure(Failure failure, const std::string& path) {
+    if (failure.error == EACCES && dialout_device(path)) {
+        failure.text = "Permission denied — is the user in the dialout group?";
+    } else if (failure.error == ENOTTY) {
+        failure.text = "not a serial device";
+    } else if (failure.error == EBUSY) {
+        failure.text = in_use_reason(0);
     }
-    if (error == ENOTTY) return "not a serial device";
-    if (error == EBUSY) return in_use_reason(0);
-    return std::strerror(error);
+    return failure;
 }
 
 }  // namespace
@@ -59,27 +61,29 @@ TtyLine::~TtyLine() {
     close_line();
 }
 
-// The device opened for this program alone, or why it is not: empty when open.
-std::string TtyLine::claim() {
+// The device opened for this program alone, or why it is not.
+Result<void> TtyLine::claim() {
     if (is_system_console(path_)) {
-        return "the system console; map " + (name_.empty() ? "the port" : name_) +
-               " to the instrument's port";
+        return Failure{0, "the system console; map " + (name_.empty() ? "the port" : name_) +
+                              " to the instrument's port"};
     }
-    if (const int pid = lock_.take(path_); pid != 0) return in_use_reason(pid);
-    fd_ = tty_open(path_.c_str(), modem_);
-    if (fd_ >= 0) return {};
-    const int error = errno;
+    if (const int pid = lock_.take(path_); pid != 0) return Failure{EBUSY, in_use_reason(pid)};
+    const Result<int> opened = tty_open(path_.c_str(), modem_);
+    if (opened) {
+        fd_ = *opened;
+        return {};
+    }
     lock_.release();
-    return open_failure(error, path_);
+    return open_failure(opened.failure(), path_);
 }
 
 bool TtyLine::ensure_open(Nanoseconds at) {
     if (fd_ >= 0) return true;
     if (failed_at_ && at - *failed_at_ < open_retry) return false;
     // What is told at exit is the port's state then: the last open's reason, none once it works.
-    if (const std::string reason = claim(); !reason.empty()) {
+    if (const Result<void> claimed = claim(); !claimed) {
         failed_at_ = at;
-        report_at_exit(source_, reason);
+        report_at_exit(source_, claimed.failure().text);
         return false;
     }
     clear_exit_report(source_);

@@ -41,6 +41,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/failure.hpp"
 #include "platform/line/far_end.hpp"
 #include "platform/line/line.hpp"
 #include "platform/line/line_clock.hpp"
@@ -76,7 +77,7 @@ class TtyLine final : public FarEnd {
     void close_line();
 
   private:
-    std::string claim();
+    Result<void> claim();
 
     std::string path_;
     std::string name_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/line/path_list.hpp"
 
@@ -65,33 +66,39 @@ std::optional<std::string> resolved(const std::string& path) {
     return text;
 }
 
+// What came of writing our lock file in one directory: the file, or the PID of a program that
+// locked the device meanwhile; neither where the directory takes none (the next one is tried).
+struct LockWrite {
+    std::string file;
+    int other = 0;
+};
+
 // Our PID written whole into a file of our own, then linked under the lock's name: the lock
-// appears complete or not at all. 0 when written (or the directory takes none), else the PID
-// of a program that locked the device meanwhile.
-int write_lock(const std::string& directory, const std::string& name, std::string& written) {
+// appears complete or not at all.
+LockWrite write_lock(const std::string& directory, const std::string& name) {
     const std::string temporary = directory + "/LTMP." + std::to_string(::getpid());
     const std::string file = directory + "/" + name;
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
+    if (fd < 0) return {};
     std::array<char, 16> text{};
     const int length = std::snprintf(text.data(), text.size(), "%10d\n", ::getpid());
     const bool whole = ::write(fd, text.data(), static_cast<std::size_t>(length)) == length;
     ::close(fd);
-    int other = 0;
+    LockWrite written;
     if (whole) {
         for (int tries = 0; tries < 2; ++tries) {
             if (::link(temporary.c_str(), file.c_str()) == 0) {
-                written = file;
+                written.file = file;
                 break;
             }
             if (errno != EEXIST) break;
-            other = live_holder(file);  // a stale one is gone now: tried once more
-            if (other != 0) break;
+            written.other = live_holder(file);  // a stale one is gone now: tried once more
+            if (written.other != 0) break;
         }
     }
     ::unlink(temporary.c_str());
-    return other;
+    return written;
 }
 
 }  // namespace
@@ -125,8 +132,12 @@ int UucpLock::take(const std::string& path) {
         }
     }
     for (const auto& directory : directories) {
-        if (const int pid = write_lock(directory, names[0], file_); pid != 0) return pid;
-        if (!file_.empty()) break;
+        LockWrite written = write_lock(directory, names[0]);
+        if (written.other != 0) return written.other;
+        if (!written.file.empty()) {
+            file_ = std::move(written.file);
+            break;
+        }
     }
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
+#include "platform/failure.hpp"
 #include "platform/hex_digits.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/session.hpp"
@@ -106,7 +106,8 @@ std::shared_ptr<WireTrace> open_trace() {
     if (path == nullptr || *path == '\0') return nullptr;
     std::FILE* file = std::fopen(path, "a");
     if (file == nullptr) {
-        report_at_exit(std::string("HALVERN_TRACE=") + path + ": " + std::strerror(errno));
+        const Failure why = errno_failure();
+        report_at_exit(std::string("HALVERN_TRACE=") + path + ": " + why.text);
         return nullptr;
     }
     std::setvbuf(file, nullptr, _IOFBF, file_buffer);

@@ -2,8 +2,7 @@
 
 #include <poll.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -168,14 +167,14 @@ void NetworkLink::State::queue(const TelnetBytes& bytes) {
 
 void NetworkLink::State::flush() {
     while (open && !unsent.empty()) {
-        const long n = tcp.write(unsent.data(), unsent.size());
-        if (n > 0) {
-            unsent.erase(unsent.begin(), unsent.begin() + n);
+        const Result<std::size_t> sent = tcp.write(unsent.data(), unsent.size());
+        if (sent && *sent > 0) {
+            unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(*sent));
             reply_due = true;
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
-        lost(n < 0 ? std::strerror(errno) : "nothing sent");
+        if (!sent && sent.failure().momentary()) break;
+        lost(sent ? "nothing sent" : sent.failure().text);
         return;
     }
     if (unsent.size() > max_unsent) lost("the server takes nothing");
@@ -255,7 +254,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
     s.under_way =
         stage == TcpConnection::Stage::resolving || stage == TcpConnection::Stage::connecting;
     if (stage == TcpConnection::Stage::open) s.connected(at);
-    if (stage == TcpConnection::Stage::failed) s.failed(at, s.tcp.failure());
+    if (stage == TcpConnection::Stage::failed) s.failed(at, s.tcp.failure().text);
     return s.open;
 }
 
@@ -282,16 +281,16 @@ std::size_t NetworkLink::pull(ReceiveBuffer& into) {
     State& s = *state_;
     if (!s.open) return 0;
     std::uint8_t chunk[read_chunk];
-    const long n = s.tcp.read(chunk, sizeof chunk, s.reply_due);
-    if (n > 0) {
+    const Result<std::size_t> read = s.tcp.read(chunk, sizeof chunk, s.reply_due);
+    if (read && *read > 0) {
         s.reply_due = false;
-        s.decode(chunk, static_cast<std::size_t>(n), into);
-        return static_cast<std::size_t>(n);
+        s.decode(chunk, *read, into);
+        return *read;
     }
-    if (n == 0) {
+    if (read) {
         s.lost("closed by the server");
-    } else if (errno != EAGAIN && errno != EINTR) {
-        s.lost(std::strerror(errno));
+    } else if (!read.failure().momentary()) {
+        s.lost(read.failure().text);
     }
     return 0;
 }

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -42,6 +41,11 @@ void set_option(int fd, int level, int name, int value) {
     ::setsockopt(fd, level, name, &value, sizeof value);
 }
 
+// A resolver's answer has no errno (EAI_SYSTEM aside): its own text is the reason.
+Failure lookup_failure(int error) {
+    return {0, ::gai_strerror(error)};
+}
+
 std::string address_text(const sockaddr* address) {
     char host[INET6_ADDRSTRLEN] = "?";
     unsigned port = 0;
@@ -69,7 +73,7 @@ struct TcpConnection::State {
     const addrinfo* next = nullptr;  // the address to try after the current one
     int fd = -1;
     std::int64_t connect_started = 0;
-    std::string failure;
+    Failure failure;
     std::string peer;
 
     ~State() {
@@ -97,7 +101,7 @@ struct TcpConnection::State {
         lookup.reset();
     }
 
-    Stage fail(std::string reason) {
+    Stage fail(Failure reason) {
         close_socket();
         free_addresses();
         failure = std::move(reason);
@@ -114,7 +118,7 @@ struct TcpConnection::State {
 // An address in numbers needs no resolver; a name goes to getaddrinfo_a.
 TcpConnection::Stage TcpConnection::State::start() {
     started = true;
-    failure.clear();
+    failure = {};
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -139,7 +143,7 @@ TcpConnection::Stage TcpConnection::State::start() {
     const int error = ::getaddrinfo_a(GAI_NOWAIT, list, 1, &none);
     if (error != 0) {
         lookup.reset();
-        return fail(::gai_strerror(error));
+        return fail(lookup_failure(error));
     }
     return stage = Stage::resolving;
 }
@@ -152,7 +156,7 @@ TcpConnection::Stage TcpConnection::State::resolved() {
     if (error != 0) {
         if (addresses != nullptr) ::freeaddrinfo(addresses);
         addresses = nullptr;
-        return fail(error == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(error));
+        return fail(error == EAI_SYSTEM ? errno_failure() : lookup_failure(error));
     }
     next = addresses;
     return stage = Stage::connecting;
@@ -166,7 +170,7 @@ TcpConnection::Stage TcpConnection::State::try_next(std::int64_t at) {
         next = next->ai_next;
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
-            failure = std::strerror(errno);
+            failure = errno_failure();
             continue;
         }
         set_option(fd, IPPROTO_TCP, TCP_NODELAY, 1);
@@ -178,17 +182,17 @@ TcpConnection::Stage TcpConnection::State::try_next(std::int64_t at) {
         connect_started = at;
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return stage = Stage::open;
         if (errno == EINPROGRESS) return stage = Stage::connecting;
-        failure = std::strerror(errno);
+        failure = errno_failure();
         close_socket();
     }
-    return fail(failure.empty() ? "no address" : failure);
+    return fail(failure.text.empty() ? Failure{0, "no address"} : failure);
 }
 
 TcpConnection::Stage TcpConnection::State::check_connect(std::int64_t at) {
     pollfd p{fd, POLLOUT, 0};
     if (::poll(&p, 1, 0) == 0) {
         if (at - connect_started < connect_timeout) return stage;
-        failure = std::strerror(ETIMEDOUT);
+        failure = errno_failure(ETIMEDOUT);
         return try_next(at);
     }
     int error = 0;
@@ -198,7 +202,7 @@ TcpConnection::Stage TcpConnection::State::check_connect(std::int64_t at) {
         free_addresses();
         return stage = Stage::open;
     }
-    failure = std::strerror(error);
+    failure = errno_failure(error);
     return try_next(at);
 }
 
@@ -222,16 +226,17 @@ int TcpConnection::fd() const {
     return state_->fd;
 }
 
-long TcpConnection::read(std::uint8_t* into, std::size_t size, bool ack_now) {
+Result<std::size_t> TcpConnection::read(std::uint8_t* into, std::size_t size, bool ack_now) {
     const ssize_t n = ::recv(state_->fd, into, size, 0);
-    const int error = errno;
+    if (n < 0) return errno_failure();
     if (n > 0 && ack_now) set_option(state_->fd, IPPROTO_TCP, TCP_QUICKACK, 1);
-    errno = error;
-    return n;
+    return static_cast<std::size_t>(n);
 }
 
-long TcpConnection::write(const std::uint8_t* bytes, std::size_t size) {
-    return ::send(state_->fd, bytes, size, MSG_NOSIGNAL);
+Result<std::size_t> TcpConnection::write(const std::uint8_t* bytes, std::size_t size) {
+    const ssize_t n = ::send(state_->fd, bytes, size, MSG_NOSIGNAL);
+    if (n < 0) return errno_failure();
+    return static_cast<std::size_t>(n);
 }
 
 void TcpConnection::close() {
@@ -252,7 +257,7 @@ long TcpConnection::since_data_ms() const {
     return static_cast<long>(info.tcpi_last_data_recv);
 }
 
-const std::string& TcpConnection::failure() const {
+const Failure& TcpConnection::failure() const {
     return state_->failure;
 }
 

@@ -8,9 +8,10 @@
 //                               non-blocking connect under way; poll fd() for POLLOUT), open,
 //                               or failed (failure() tells why; the next advance starts again)
 //   fd()                        the socket while connecting or open, else -1
-//   read(into, size, ack_now), write(bytes, size)   recv and send on the open socket, as those
-//                               calls answer (a short count, -1 with errno, 0: closed by the
-//                               server); ack_now: what was read is acknowledged at once
+//   read(into, size, ack_now), write(bytes, size)   recv and send on the open socket: the count,
+//                               which may be short (a read's 0: closed by the server), or the
+//                               failure (momentary: EAGAIN, EINTR); ack_now: what was read is
+//                               acknowledged at once
 //   since_data_ms()             how long ago the last data came in (the kernel's count, which
 //                               a late read does not change); -1 when not known
 //   close()                     after a drop or an error; the next advance starts again
@@ -31,6 +32,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.hpp"
+
 namespace pc {
 
 class TcpConnection {
@@ -44,11 +47,11 @@ class TcpConnection {
 
     Stage advance(std::int64_t at);
     int fd() const;
-    long read(std::uint8_t* into, std::size_t size, bool ack_now);
-    long write(const std::uint8_t* bytes, std::size_t size);
+    Result<std::size_t> read(std::uint8_t* into, std::size_t size, bool ack_now);
+    Result<std::size_t> write(const std::uint8_t* bytes, std::size_t size);
     long since_data_ms() const;
     void close();
-    const std::string& failure() const;
+    const Failure& failure() const;
     const std::string& peer() const;
 
   private:
