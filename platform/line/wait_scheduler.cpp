@@ -20,16 +20,19 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
     const Nanoseconds earliest = std::max(wire_free_, at) + one_more;
     slice_ = held ? first_slice : std::max(first_slice, earliest - at + first_slice / 2);
     wait_start_ = at;
+    held_ = held;
     answered_ = true;
     bank_ = 0;  // each wait pays its own reads: no debt nor time left over from the last one
     owed_ = 0;
 }
 
-// Told after the byte in or out that began the wait: a first slice that would outlast the
-// poll limit ends with it.
+// Told after the byte in or out that began the wait: the wait blocks once, until its limit (100
+// ms at most), as a byte or a key ends the block the moment it comes. Where the line has not
+// taken the byte sent, the first slice stays, so that it is looked for again soon.
 void WaitScheduler::expect_reads(std::uint32_t reads) {
     owed_ = read_cost * reads;
-    if (until_limit() > 0) slice_ = std::min(slice_, until_limit());
+    if (until_limit() <= 0) return;
+    slice_ = held_ ? std::min(slice_, until_limit()) : std::min(until_limit(), longest_slice);
 }
 
 void WaitScheduler::blocked(Nanoseconds start, Nanoseconds end, bool came) {

@@ -35,10 +35,10 @@
 // so a reply under way costs one wake-up per byte (or a few a reply, where the program tells how
 // long its reply is: reply_gather.hpp).
 //
-// A program that tells its poll limit (expect_reads) is not woken to pay on the way: once the
-// first slice is over, one block lasts until its remaining reads are paid for (100 ms at
-// most), so a time-out costs two or three wake-ups and ends when the limit is reached, not up
-// to a slice later.
+// A program that tells its poll limit (expect_reads) is not woken to pay on the way: one block
+// lasts until its reads are paid for (100 ms at most; after the first slice where the line had
+// not taken the byte sent), so a time-out costs one or two wake-ups and ends when the limit is
+// reached, not up to a slice later.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +99,7 @@ class WaitScheduler {
     Nanoseconds wait_start_;     // the program's last byte in or out: its wait began then
     Nanoseconds wire_free_ = 0;  // when the bytes sent so far will have left on a real line
     bool answered_ = false;      // a byte was read or written since the last status read
+    bool held_ = false;          // the line had not taken the byte that began the wait
 };
 
 }  // namespace pc
