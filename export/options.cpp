@@ -24,18 +24,62 @@ bool read_limit(const std::string& text, long& limit) {
     return limit > 0;
 }
 
-}  // namespace
-
-// Options may stand anywhere; "--" ends them; "-" alone is a file (standard input).
-bool read_options(const std::vector<std::string>& args, Options& o, std::string& error) {
-    bool options_end = false;
-    std::vector<std::string> words;
+// What the arguments hold beside the options they set.
+struct Arguments {
+    std::vector<std::string> words;  // FORMAT and the FILEs
     bool limit_given = false;
     bool tz_given = false;
+};
+
+// An option with a value: "--name=value", "-oVALUE", or the name alone (its value the next
+// argument); `has_value` tells whether the value came with it.
+struct Valued {
+    std::string name;
+    std::string value;
+    bool has_value = false;
+};
+
+Valued split_option(const std::string& a) {
+    if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+        return {a.substr(0, eq), a.substr(eq + 1), true};
+    }
+    if (a.size() > 2 && a.rfind("-o", 0) == 0) return {"-o", a.substr(2), true};
+    return {a, {}, false};
+}
+
+bool set_valued(const Valued& v, Options& o, Arguments& given, std::string& error) {
+    if (v.name == "--limit") {
+        if (!read_limit(v.value, o.limit)) {
+            error = "--limit wants a whole number from 1 up, not \"" + v.value + "\"";
+            return false;
+        }
+        given.limit_given = true;
+    } else if (v.name == "--tz") {
+        if (v.value.empty()) {
+            error = "--tz needs a zone (an IANA name such as Europe/Berlin, or +HH:MM)";
+            return false;
+        }
+        o.tz = v.value;
+        given.tz_given = true;
+    } else {
+        if (v.value.empty()) {
+            error = v.name + " needs a file name";
+            return false;
+        }
+        o.output = v.value;
+    }
+    return true;
+}
+
+// Options may stand anywhere; "--" ends them; "-" alone is a file (standard input). --help
+// and --version end the reading.
+bool read_arguments(const std::vector<std::string>& args, Options& o, Arguments& given,
+                    std::string& error) {
+    bool options_end = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (options_end || a == "-" || a.empty() || a[0] != '-') {
-            words.push_back(a);
+            given.words.push_back(a);
             continue;
         }
         if (a == "--") {
@@ -54,73 +98,57 @@ bool read_options(const std::vector<std::string>& args, Options& o, std::string&
             o.skip_bad = true;
             continue;
         }
-        std::string name = a;
-        std::string value;
-        bool has_value = false;
-        if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            has_value = true;
-        } else if (a.size() > 2 && a.rfind("-o", 0) == 0) {
-            name = "-o";
-            value = a.substr(2);
-            has_value = true;
-        }
-        if (name != "-o" && name != "--output" && name != "--limit" && name != "--tz") {
-            error = "unknown option " + name;
+        Valued v = split_option(a);
+        if (v.name != "-o" && v.name != "--output" && v.name != "--limit" && v.name != "--tz") {
+            error = "unknown option " + v.name;
             return false;
         }
-        if (!has_value) {
+        if (!v.has_value) {
             if (i + 1 >= args.size()) {
-                error = name + " needs a value";
+                error = v.name + " needs a value";
                 return false;
             }
-            value = args[++i];
+            v.value = args[++i];
         }
-        if (name == "--limit") {
-            if (!read_limit(value, o.limit)) {
-                error = "--limit wants a whole number from 1 up, not \"" + value + "\"";
-                return false;
-            }
-            limit_given = true;
-        } else if (name == "--tz") {
-            if (value.empty()) {
-                error = "--tz needs a zone (an IANA name such as Europe/Berlin, or +HH:MM)";
-                return false;
-            }
-            o.tz = value;
-            tz_given = true;
-        } else {
-            if (value.empty()) {
-                error = name + " needs a file name";
-                return false;
-            }
-            o.output = value;
-        }
+        if (!set_valued(v, o, given, error)) return false;
     }
-    if (words.empty()) {
+    return true;
+}
+
+// FORMAT, the options that only some formats take, and at least one FILE.
+bool check_words(const Arguments& given, Options& o, std::string& error) {
+    if (given.words.empty()) {
         error = "no FORMAT given (csv, chirp, gpx or svg)";
         return false;
     }
-    o.format = words[0];
+    o.format = given.words[0];
     if (!known_format(o.format)) {
         error = "unknown FORMAT \"" + o.format + "\" (csv, chirp, gpx or svg)";
         return false;
     }
-    if (limit_given && o.format != "chirp") {
+    if (given.limit_given && o.format != "chirp") {
         error = "--limit is for the chirp format only";
         return false;
     }
-    if (tz_given && !o.zoned()) {
+    if (given.tz_given && !o.zoned()) {
         error = "--tz is for the csv and gpx formats only (the others show times as recorded)";
         return false;
     }
-    o.files.assign(words.begin() + 1, words.end());
+    o.files.assign(given.words.begin() + 1, given.words.end());
     if (o.files.empty()) {
         error = "no FILE given (- for standard input)";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool read_options(const std::vector<std::string>& args, Options& o, std::string& error) {
+    Arguments given;
+    if (!read_arguments(args, o, given, error)) return false;
+    if (o.help || o.version) return true;
+    return check_words(given, o, error);
 }
 
 }  // namespace exporter

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/calendar.hpp"
@@ -98,6 +99,33 @@ std::string colour_at(double t) {
     return text;
 }
 
+// A few frequencies: a colour each, in frequency order. More: a colour scale, logarithmic in
+// frequency, since the bands a receiver covers lie a decade and more apart. In kHz, as the
+// positions' points carry them.
+class FrequencyColours {
+  public:
+    explicit FrequencyColours(const Extent& e)
+        : extent_(e),
+          categories_(!e.too_many),
+          log_lo_(std::log(std::max(1.0, static_cast<double>(e.tag_lo)))),
+          log_span_(
+              std::max(std::log(std::max(1.0, static_cast<double>(e.tag_hi))) - log_lo_, 1e-9)) {}
+
+    bool categories() const { return categories_; }
+    double scale_at(double khz) const {
+        return (std::log(std::max(1.0, khz)) - log_lo_) / log_span_;
+    }
+    std::string colour(std::uint32_t khz) const {
+        if (categories_) return std::string(palette[extent_.rank_of(khz)]);
+        return colour_at(scale_at(khz));
+    }
+
+  private:
+    const Extent& extent_;
+    bool categories_;
+    double log_lo_, log_span_;
+};
+
 class SvgFormat : public Format {
   public:
     SvgFormat(std::FILE* out, const Settings& settings) : out_(out), inputs_(settings.inputs) {}
@@ -116,6 +144,9 @@ class SvgFormat : public Format {
     void draw_timeline(double y0, double height, const TimeStretches& stretches, std::size_t i);
     void draw_counts(double y0);
     void draw_positions(double y0);
+    void draw_position_marks(const Scale& xs, const Scale& ys, const FrequencyColours& colours);
+    void draw_frequency_list(double key_x, double key_top);
+    void draw_frequency_scale(double key_x, double key_top, const FrequencyColours& colours);
     template <class Each>
     bool replay(Each each);
 
@@ -294,25 +325,54 @@ void SvgFormat::draw_counts(double y0) {
     std::fprintf(out_, "</g>\n");
 }
 
-void SvgFormat::draw_positions(double y0) {
-    const Extent& e = extent_[positions];
+// The positions panel's plot, beside the frequency key.
+constexpr double positions_w = width - right - left - 110;
+constexpr double positions_h = panel_height - top - bottom;
+
+// One scale for both axes, a degree of longitude shortened by the latitude's cosine, so that
+// the picture keeps the land's shape; the shorter way is widened to fill the plot.
+std::pair<Scale, Scale> position_scales(const Extent& e, double y0) {
     auto [lon_lo, lon_hi] = padded(e.x.lo, e.x.hi, 0.01);
     auto [lat_lo, lat_hi] = padded(e.y.lo, e.y.hi, 0.01);
-    // One scale for both axes, a degree of longitude shortened by the latitude's cosine, so
-    // that the picture keeps the land's shape; the shorter way is widened to fill the plot.
-    const double plot_w = width - right - left - 110, plot_h = panel_height - top - bottom;
+    const double plot_w = positions_w, plot_h = positions_h;
     const double squeeze = std::max(std::cos((lat_lo + lat_hi) / 2 * M_PI / 180), 0.05);
     const double per_degree =
         std::min(plot_w / ((lon_hi - lon_lo) * squeeze), plot_h / (lat_hi - lat_lo));
     const double lon_mid = (lon_lo + lon_hi) / 2, lat_mid = (lat_lo + lat_hi) / 2;
     const double lon_half = plot_w / per_degree / squeeze / 2, lat_half = plot_h / per_degree / 2;
-    const Scale xs{lon_mid - lon_half, lon_mid + lon_half, left, left + plot_w};
-    const Scale ys{lat_mid - lat_half, lat_mid + lat_half, y0 + top + plot_h, y0 + top};
+    return {Scale{lon_mid - lon_half, lon_mid + lon_half, left, left + plot_w},
+            Scale{lat_mid - lat_half, lat_mid + lat_half, y0 + top + plot_h, y0 + top}};
+}
+
+std::string khz_text(std::uint32_t khz) {
+    char mhz[24];
+    *put_mhz(mhz, std::uint64_t{khz} * 1000) = '\0';
+    mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
+    return std::string(mhz);
+}
+
+void SvgFormat::draw_positions(double y0) {
+    const auto [xs, ys] = position_scales(extent_[positions], y0);
     draw_frame(y0, xs, ys, "Positions (RIVDL_20), coloured by frequency",
                "longitude (degrees, east positive)", "latitude (degrees, north positive)",
                number_ticks(xs.lo, xs.hi), number_ticks(ys.lo, ys.hi));
-    const int columns = static_cast<int>(plot_w / cell) + 1;
-    const int rows = static_cast<int>(plot_h / cell) + 1;
+    const FrequencyColours colours(extent_[positions]);
+    draw_position_marks(xs, ys, colours);
+    const double key_x = left + positions_w + 24, key_top = y0 + top;
+    std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", key_x,
+                 key_top - 14, colours.categories() ? "MHz" : "MHz, log scale");
+    if (colours.categories()) {
+        draw_frequency_list(key_x, key_top);
+    } else {
+        draw_frequency_scale(key_x, key_top, colours);
+    }
+}
+
+// One mark per cell, in the colour of the last frequency heard there.
+void SvgFormat::draw_position_marks(const Scale& xs, const Scale& ys,
+                                    const FrequencyColours& colours) {
+    const int columns = static_cast<int>(positions_w / cell) + 1;
+    const int rows = static_cast<int>(positions_h / cell) + 1;
     std::vector<std::uint32_t> khz(static_cast<std::size_t>(columns * rows), 0);
     replay([&](const Point& p) {
         if (p.panel != positions) return;
@@ -320,19 +380,6 @@ void SvgFormat::draw_positions(double y0) {
         const int r = static_cast<int>((ys.from_px - ys.at(p.y)) / cell);
         khz[static_cast<std::size_t>(r * columns + c)] = p.tag + 1;
     });
-    // A few frequencies: a colour each, in frequency order. More: a colour scale, logarithmic
-    // in frequency, since the bands a receiver covers lie a decade and more apart.
-    const bool categories = !e.too_many;
-    const double log_lo = std::log(std::max(1.0, static_cast<double>(e.tag_lo)));
-    const double log_span =
-        std::max(std::log(std::max(1.0, static_cast<double>(e.tag_hi))) - log_lo, 1e-9);
-    const auto scale_at = [&](double khz_value) {
-        return (std::log(std::max(1.0, khz_value)) - log_lo) / log_span;
-    };
-    const auto colour = [&](std::uint32_t tag) {
-        if (categories) return std::string(palette[e.rank_of(tag)]);
-        return colour_at(scale_at(tag));
-    };
     for (int i = 0; i < columns * rows; ++i) {
         const std::uint32_t k = khz[static_cast<std::size_t>(i)];
         if (k == 0) continue;
@@ -340,30 +387,29 @@ void SvgFormat::draw_positions(double y0) {
                      "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\" stroke=\"#333\" "
                      "stroke-width=\"0.4\"/>\n",
                      xs.from_px + (i % columns + 0.5) * cell,
-                     ys.from_px - (i / columns + 0.5) * cell, colour(k - 1).c_str());
+                     ys.from_px - (i / columns + 0.5) * cell, colours.colour(k - 1).c_str());
     }
-    const double key_x = left + plot_w + 24, key_top = y0 + top;
-    const auto khz_text = [](std::uint32_t khz_value) {
-        char mhz[24];
-        *put_mhz(mhz, std::uint64_t{khz_value} * 1000) = '\0';
-        mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
-        return std::string(mhz);
-    };
-    std::fprintf(out_, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", key_x,
-                 key_top - 14, categories ? "MHz" : "MHz, log scale");
-    if (categories) {
-        for (std::size_t i = 0; i < e.tags.size(); ++i) {
-            const double y = key_top + 10 + static_cast<double>(i) * 20;
-            std::fprintf(out_,
-                         "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\" stroke=\"#333\" "
-                         "stroke-width=\"0.4\"/>"
-                         "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n",
-                         key_x + 5, y, palette[i], key_x + 16, y + 4, khz_text(e.tags[i]).c_str());
-        }
-        return;
+}
+
+// The key of a few frequencies: each colour and its frequency.
+void SvgFormat::draw_frequency_list(double key_x, double key_top) {
+    const Extent& e = extent_[positions];
+    for (std::size_t i = 0; i < e.tags.size(); ++i) {
+        const double y = key_top + 10 + static_cast<double>(i) * 20;
+        std::fprintf(out_,
+                     "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\" stroke=\"#333\" "
+                     "stroke-width=\"0.4\"/>"
+                     "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n",
+                     key_x + 5, y, palette[i], key_x + 16, y + 4, khz_text(e.tags[i]).c_str());
     }
-    // The colour scale's key, the lowest frequency at the bottom: both ends labelled with their
-    // frequencies, and round frequencies between them where they have room.
+}
+
+// The colour scale's key, the lowest frequency at the bottom: both ends labelled with their
+// frequencies, and round frequencies between them where they have room.
+void SvgFormat::draw_frequency_scale(double key_x, double key_top,
+                                     const FrequencyColours& colours) {
+    const Extent& e = extent_[positions];
+    const double plot_h = positions_h;
     std::fprintf(out_,
                  "<defs><linearGradient id=\"frequency\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">");
     for (int s = 0; s <= 4; ++s) {
@@ -376,7 +422,7 @@ void SvgFormat::draw_positions(double y0) {
                  "fill=\"url(#frequency)\" stroke=\"#444\"/>\n",
                  key_x, key_top, plot_h);
     const auto y_of = [&](double khz_value) {
-        return key_top + plot_h - scale_at(khz_value) * plot_h;
+        return key_top + plot_h - colours.scale_at(khz_value) * plot_h;
     };
     std::vector<Tick> labels{{static_cast<double>(e.tag_lo), khz_text(e.tag_lo)},
                              {static_cast<double>(e.tag_hi), khz_text(e.tag_hi)}};

@@ -8,10 +8,12 @@
 #include <span>
 
 #include "serial/binary_frame.hpp"
+#include "serial/frequency_bytes.hpp"
 #include "serial/memory_number.hpp"
-#include "serial/memory_record.hpp"
 
 namespace halvern {
+
+using CountBytes = std::span<const std::uint8_t, 3>;
 
 constexpr std::uint8_t memory_command = 0x7F;
 
@@ -32,6 +34,11 @@ inline FrequencyBytes frequency_in_reply() {
 }
 inline CountBytes count_in_reply() {
     return CountBytes{response.data() + memory_reply_data, 3};
+}
+// The count's six digits as a number.
+constexpr std::uint32_t count_of(CountBytes count) {
+    return static_cast<std::uint32_t>(decimal(count[0]) * 10'000 + decimal(count[1]) * 100 +
+                                      decimal(count[2]));
 }
 // A count of 000000: the memory holds nothing, and the memories after it neither.
 inline bool empty_memory_in_reply() {

@@ -1,14 +1,21 @@
-// halvern-export's parsers against the tools' own writers: a line a tool writes is read back
-// into the values it was written from, and those values written again give the same line.
+// halvern-export's reading against the tools' own writers: a line a tool writes is read back
+// into the values it was written from, those values written again give the same line, and
+// only dates, times and positions that can be get through.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "export/calendar.hpp"
 #include "export/parse_record.hpp"
 #include "instruments/rivelon.hpp"
+#include "records/rivdl_20_lines.hpp"
+#include "records/tracel20_log_line.hpp"
+#include "tests/support/bad_lines.hpp"
 #include "tests/support/record_writers.hpp"
 
 namespace {
@@ -24,41 +31,15 @@ Record parsed(const std::string& line) {
     return r;
 }
 
-TEST(RoundTrip, MemoryRecordsOfEveryDigit) {
-    std::mt19937_64 random(7);
-    for (int i = 0; i < 2000; ++i) {
-        const std::uint64_t hz = random() % 10'000'000'000ull;
-        const auto count = static_cast<std::uint32_t>(random() % 100'000);
-        std::array<char, 81> text{};
-        const auto bytes = support::frequency_bytes(hz);
-        halvern::start_memory_record(text, bytes);
-        const std::array<std::uint8_t, 3> count_bytes{
-            support::packed(count / 10'000), support::packed(count / 100), support::packed(count)};
-        halvern::finish_memory_record(text, count_bytes);
-        const Record r = parsed(text.data());
-        EXPECT_EQ(r.kind, Kind::memory);
-        EXPECT_EQ(r.frequency_hz, hz);
-        EXPECT_EQ(r.count, count);
-    }
-}
-
 TEST(RoundTrip, TracelLogLinesOverFourHundredYears) {
     std::mt19937_64 random(11);
     for (int i = 0; i < 2000; ++i) {
         const std::int64_t seconds = exporter::seconds_of({1800, 1, 1}) +
                                      static_cast<std::int64_t>(random() % (400ull * 366 * 86400));
         const exporter::Stamp s = exporter::stamp_of(seconds);
-        std::tm local{};
-        local.tm_year = s.year - 1900;
-        local.tm_mon = s.month - 1;
-        local.tm_mday = s.day;
-        local.tm_hour = s.hour;
-        local.tm_min = s.minute;
-        local.tm_sec = s.second;
-        local.tm_wday = s.weekday;
         const std::uint64_t hz = random() % 10'000'000'000ull;
-        tracel20::Text text{};
-        tracel20::log_line(text, support::frequency_bytes(hz), local);
+        records::Text text{};
+        records::put_tracel20_log_line(text, hz, s);
         const Record r = parsed(text.data());
         EXPECT_EQ(r.kind, Kind::tracel20_log);
         EXPECT_EQ(r.frequency_hz, hz);
@@ -67,20 +48,9 @@ TEST(RoundTrip, TracelLogLinesOverFourHundredYears) {
     }
 }
 
-TEST(RoundTrip, TheExampleLogLine) {
-    const Record r = parsed("0151.625000 MHz     Sat Mar 02 14:05:09 2002");
-    EXPECT_EQ(r.frequency_hz, 151'625'000u);
-    EXPECT_EQ(r.time.year, 2002);
-    EXPECT_EQ(r.time.month, 3);
-    EXPECT_EQ(r.time.day, 2);
-    EXPECT_EQ(r.time.hour, 14);
-    EXPECT_EQ(r.time.second, 9);
-    EXPECT_EQ(r.time.weekday, 6);
-}
-
 // RIVDL_20's lines as the tool builds them from the Rivelon model's replies.
 std::string rivdl_20_line(const instruments::RivelonContent& content, bool memory, int number) {
-    rivdl_20::RecordLine line;
+    records::Rivdl20Line line;
     line.start();
     const std::string digits = support::digits(number, 5);
     if (memory) {
@@ -89,14 +59,12 @@ std::string rivdl_20_line(const instruments::RivelonContent& content, bool memor
     } else {
         line.add_number(digits);
     }
-    const auto& queries = memory ? std::span<const rivdl_20::Query>(rivdl_20::memory_queries)
-                                 : std::span<const rivdl_20::Query>(rivdl_20::log_queries);
-    for (const rivdl_20::Query& q : queries) {
-        const std::string reply =
-            instruments::rivelon_reply(content, std::string(q.code) + digits + "?");
-        halvern::response.fill(0);
-        std::memcpy(halvern::response.data(), reply.data(), reply.size());
-        line.add(q);
+    const auto& replies =
+        memory ? std::span<const records::RivelonReply>(records::rivelon_memory_replies)
+               : std::span<const records::RivelonReply>(records::rivelon_log_replies);
+    for (const records::RivelonReply& q : replies) {
+        line.add_reply(instruments::rivelon_reply(content, std::string(q.code) + digits + "?"),
+                       q.weekday);
     }
     return std::string(line.view());
 }
@@ -145,36 +113,8 @@ TEST(RoundTrip, RivelonMemoriesAndLogEntriesFromTheModel) {
     EXPECT_EQ(lines, 408);
 }
 
-// Every weekday digit the instrument may send: 0, 7, 8 and 9 are all written SUN, and SUN is
-// read back as one of them.
-TEST(RoundTrip, DayNamesOfEveryWeekdayDigit) {
-    for (char digit = '0'; digit <= '9'; ++digit) {
-        const std::string reply = std::string("LT10:20:30,") + digit + ",01-02-2003\r";
-        rivdl_20::RecordLine line;
-        line.start();
-        line.add_number("00000");
-        for (const rivdl_20::Query& q : rivdl_20::log_queries) {
-            std::string r = q.code == "LF"   ? "LF0146.520000\r"
-                            : q.code == "LS" ? "LS07\r"
-                            : q.code == "LT" ? reply
-                                             : "LC51:30.26N,000:07.39W\r";
-            halvern::response.fill(0);
-            std::memcpy(halvern::response.data(), r.data(), r.size());
-            line.add(q);
-        }
-        parsed(std::string(line.view()));
-    }
-}
-
-struct BadLine {
-    const char* name;
-    std::string line;
-    const char* reason;
-};
-
-void PrintTo(const BadLine& c, std::ostream* out) {
-    *out << c.name;
-}
+using support::BadLine;
+using support::with;
 
 class Refused : public testing::TestWithParam<BadLine> {};
 
@@ -183,27 +123,11 @@ TEST_P(Refused, WithTheReason) {
     EXPECT_EQ(exporter::parse_record(GetParam().line, r), GetParam().reason);
 }
 
-const std::string memory_line =
-    "00,000,0146.520000,00012,07,1,14:05:09,SUN,02-03-2002,51:30.26N,000:07.39W";
-
-std::string with(std::string line, std::size_t at, std::string_view text) {
-    return line.replace(at, text.size(), text);
-}
+const std::string& memory_line = support::sweeper_memory_line;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Refused,
     testing::Values(
-        BadLine{"empty", "", "an empty line, not a record"},
-        BadLine{"other_length", "0146.520000",
-                "not a record of the tools (11 characters; a memory record has 19, a TRACEL20 "
-                "log line 44, a RIVDL_20 memory line 74 and its log line 65)"},
-        BadLine{"letter_in_count", "\"0146.520000\",0012x",
-                "column 19: a digit expected in a memory record"},
-        BadLine{"no_quote", "0146.520000\",00127 ", "column 1: '\"' expected in a memory record"},
-        BadLine{"month_name", "0151.625000 MHz     Sat Mrz 02 14:05:09 2002",
-                "column 25: a month (Jan to Dec) expected in a TRACEL20 log line"},
-        BadLine{"weekday_name", "0151.625000 MHz     Sam Mar 02 14:05:09 2002",
-                "column 21: a weekday (Sun to Sat) expected in a TRACEL20 log line"},
         BadLine{"day_31_of_april", "0151.625000 MHz     Sat Apr 31 14:05:09 2002",
                 "day 31 is not in month 04 of 2002"},
         BadLine{"february_29_of_1900", "0151.625000 MHz     Thu Feb 29 14:05:09 1900",
@@ -211,17 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"hour_24", "0151.625000 MHz     Sat Mar 02 24:05:09 2002",
                 "24:05:09 is not a time of day"},
         BadLine{"month_13", with(memory_line, 43, "13"), "month 13 is not 01 to 12"},
-        BadLine{"day_name", with(memory_line, 39, "Sun"),
-                "column 40: a day name (SUN to SAT) expected in a RIVDL_20 memory line"},
-        BadLine{"hemisphere", with(memory_line, 62, "n"),
-                "column 63: N or S expected in a RIVDL_20 memory line"},
         BadLine{"latitude_past_90", with(memory_line, 54, "91"), "latitude 91 degrees is past 90"},
         BadLine{"longitude_past_180", with(memory_line, 64, "180:00.01"),
                 "longitude 180 degrees is past 180"},
-        BadLine{"minutes_past_59", with(memory_line, 57, "60"), "latitude minutes 60 are past 59"},
-        BadLine{"log_line_comma",
-                "00000,0146.520000,07;14:05:09,SAT,02-03-2002,51:30.26N,000:07.39W",
-                "column 21: ',' expected in a RIVDL_20 log line"}),
+        BadLine{"minutes_past_59", with(memory_line, 57, "60"), "latitude minutes 60 are past 59"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(Weekday, AgreesOrNot) {

@@ -1,5 +1,5 @@
 // A memory's line of a frequency list, from the frequency and count bytes as the instrument
-// sends them.
+// sends them: their values as the memory request reads them, written by the memory line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "serial/memory_record.hpp"
+#include "records/memory_line.hpp"
+#include "serial/memory_request.hpp"
 
 namespace {
 
@@ -15,10 +16,9 @@ using Bytes5 = std::array<std::uint8_t, 5>;
 using Bytes3 = std::array<std::uint8_t, 3>;
 
 std::string record(const Bytes5& frequency, const Bytes3& count) {
-    std::array<char, 81> text{};
+    records::Text text{};
     text.fill('#');
-    halvern::start_memory_record(text, frequency);
-    halvern::finish_memory_record(text, count);
+    records::put_memory_line(text, halvern::frequency_hz(frequency), halvern::count_of(count));
     return text.data();
 }
 
@@ -38,7 +38,7 @@ TEST_P(MemoryRecord, IsNineteenCharactersWithLeadingZeros) {
     const RecordCase& c = GetParam();
     const std::string text = record(c.frequency, c.count);
     EXPECT_EQ(text, c.expected);
-    EXPECT_EQ(text.size(), halvern::memory_record_length);
+    EXPECT_EQ(text.size(), records::memory_line_layout.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(

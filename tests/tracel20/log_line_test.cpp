@@ -12,9 +12,9 @@
 
 #include <stdlib.h>
 
+#include "records/tracel20_log_line.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tools/TRACEL20/log_line.hpp"
-#include "tools/TRACEL20/time_stamp.hpp"
 
 namespace {
 
@@ -32,10 +32,11 @@ std::tm local_time(int year, int month, int day, int hour, int minute, int secon
     return t;
 }
 
+// The line's last 24 characters.
 std::string stamp(const std::tm& t) {
-    std::array<char, tracel20::time_stamp_length + 1> text{};
-    *tracel20::put_time_stamp(text.data(), t) = '\0';
-    return text.data();
+    tracel20::Text text{};
+    tracel20::log_line(text, Bytes5{}, t);
+    return std::string(text.data()).substr(20);
 }
 
 TEST(LogLine, FrequencyUnitAndTimeStamp) {
@@ -43,7 +44,7 @@ TEST(LogLine, FrequencyUnitAndTimeStamp) {
     const Bytes5 frequency{0x00, 0x50, 0x62, 0x51, 0x01};
     tracel20::log_line(text, frequency, local_time(2002, 3, 2, 14, 5, 9, 6));
     EXPECT_STREQ(text.data(), "0151.625000 MHz     Sat Mar 02 14:05:09 2002");
-    EXPECT_EQ(std::string(text.data()).size(), tracel20::log_line_length);
+    EXPECT_EQ(std::string(text.data()).size(), records::tracel20_log_line_layout.length);
 }
 
 struct StampCase {

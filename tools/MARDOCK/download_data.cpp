@@ -1,5 +1,6 @@
 // Key "5": the unit's frequency memories, from memory 0000 on, appended to the output file.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "console/console.hpp"
@@ -9,8 +10,8 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "records/memory_line.hpp"
 #include "serial/identification.hpp"
-#include "serial/memory_record.hpp"
 #include "serial/memory_request.hpp"
 #include "tools/MARDOCK/actions.hpp"
 
@@ -45,13 +46,14 @@ Outcome request(std::uint8_t sub, const MemoryNumber& m,
 
 End download_memories(std::FILE* datafile) {
     MemoryNumber m;
-    std::array<char, 81> output_string{};
+    records::Text output_string{};
+    std::uint64_t frequency_hz = 0;
     std::uint32_t written = 0;
     do {
         halvern::memory_progress(m, written);
         Outcome outcome = request(memory_frequency, m, frequency_reply);
         if (outcome == Outcome::good) {
-            halvern::start_memory_record(output_string, halvern::frequency_in_reply());
+            frequency_hz = halvern::frequency_hz(halvern::frequency_in_reply());
             outcome = request(memory_count, m, count_reply);
         }
         if (outcome == Outcome::refused) {
@@ -59,7 +61,8 @@ End download_memories(std::FILE* datafile) {
             return End::refused;
         }
         if (outcome != Outcome::good) return End::failed;
-        halvern::finish_memory_record(output_string, halvern::count_in_reply());
+        records::put_memory_line(output_string, frequency_hz,
+                                 halvern::count_of(halvern::count_in_reply()));
         if (halvern::empty_memory_in_reply()) return End::empty_memory;
         if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
         ++written;

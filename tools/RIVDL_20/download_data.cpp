@@ -12,9 +12,9 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "records/rivdl_20_lines.hpp"
 #include "serial/serial.hpp"
 #include "tools/RIVDL_20/actions.hpp"
-#include "tools/RIVDL_20/record_line.hpp"
 #include "tools/RIVDL_20/replies.hpp"
 
 namespace rivdl_20 {
@@ -28,7 +28,7 @@ enum class Record : std::uint8_t { written, empty, failed };
 struct Download {
     std::FILE* datafile;
     std::uint16_t record = 0;  // lines written, memory and log lines together
-    RecordLine output_string;
+    records::Rivdl20Line output_string;
     bool unwritten = false;  // a line did not get into the file: the download stops there
 };
 
@@ -44,6 +44,11 @@ bool exchange(std::string_view text, std::span<const halvern::Position> reply) {
         return halvern::reply_matches(reply) ? halvern::Verdict::good : halvern::Verdict::bad;
     };
     return halvern::exchange(check, reply.size()) == halvern::Outcome::good;
+}
+
+// The reply now in `response`, its code to its CR.
+std::string_view reply_text(const Query& query) {
+    return {reinterpret_cast<const char*>(halvern::response.data()), query.reply.size()};
 }
 
 // A frequency reply with all ten digits '0': nothing stored there.
@@ -82,7 +87,7 @@ Record read_record(Download& d, std::span<const Query> queries, std::string_view
                 digits[2],     digits[3],     digits[4], '?'};
         if (!exchange({text.data(), text.size()}, query.reply)) return Record::failed;
         if (&query == &queries.front() && frequency_empty()) return Record::empty;
-        d.output_string.add(query);
+        d.output_string.add_reply(reply_text(query), query.weekday);
     }
     if (!pc::write_line(d.datafile, d.output_string.text())) {
         d.unwritten = true;

@@ -1,7 +1,7 @@
-// The Rivelon's replies, position by position, and the day names of its weekday digit.
+// The Rivelon's replies, position by position.
 //
 // Interface summary:
-//   layout(pattern)      a reply layout from one of the Rivelon's patterns (records/lines.hpp:
+//   layout(pattern)      a reply layout from one of the Rivelon's patterns (records/:
 //                        'd' one decimal digit, 'n' "N" or "S", 'e' "E" or "W", every other
 //                        character itself, CR included)
 //   identification       the reply to "ID?"
@@ -10,8 +10,6 @@
 //                        before its CR, is the record's field
 //   memory_queries       MF MH MS ML MT MC, in the order they are asked for every memory
 //   log_queries          LF LS LT LC, in the order they are asked for every log entry
-//   weekday_position     where the time replies (MT, LT) carry their weekday digit
-//   day_name(digit)      "MON" .. "SAT" for '1' .. '6', "SUN" for every other digit
 #pragma once
 
 #include <array>
@@ -20,12 +18,12 @@
 #include <span>
 #include <string_view>
 
-#include "records/lines.hpp"
+#include "records/rivelon_replies.hpp"
 #include "serial/serial.hpp"
 
 namespace rivdl_20 {
 
-// A reply layout from the Rivelon's pattern (records/lines.hpp).
+// A reply layout from the Rivelon's pattern (records/rivelon_replies.hpp).
 template <std::size_t N>
 constexpr std::array<halvern::Position, N - 1> layout(const char (&pattern)[N]) {
     std::array<halvern::Position, N - 1> positions{};
@@ -65,7 +63,7 @@ inline constexpr auto lc_reply = layout(records::rivelon_lc);
 struct Query {
     std::string_view code;
     std::span<const halvern::Position> reply;
-    bool weekday = false;  // the digit at weekday_position stands for a day name
+    bool weekday = false;  // the reply carries a weekday digit, written as a day name
 };
 
 // The first query of a record asks for its frequency; an empty one ends the bank or the log.
@@ -99,14 +97,5 @@ constexpr bool same_order(const std::array<Query, N>& queries,
 }
 static_assert(same_order(memory_queries, records::rivelon_memory_replies) &&
               same_order(log_queries, records::rivelon_log_replies));
-
-inline constexpr std::size_t weekday_position = records::rivelon_weekday_position;
-
-// '1' .. '6' are MON .. SAT; every other digit is SUN. The digit has passed the layout's
-// digit test.
-constexpr std::string_view day_name(char digit) {
-    const auto day = static_cast<std::size_t>(digit - '0');
-    return records::rivdl_20_day_names[day < records::rivdl_20_day_names.size() ? day : 0];
-}
 
 }  // namespace rivdl_20

@@ -1,5 +1,6 @@
 // Key "3": the recorder's memories, from 0000 up, one record each into the output file.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "console/console.hpp"
@@ -9,7 +10,7 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
-#include "serial/memory_record.hpp"
+#include "records/memory_line.hpp"
 #include "serial/memory_request.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/recorder.hpp"
@@ -74,7 +75,7 @@ void show(Ending ending) {
 // The memory loop, up to the end of the download.
 Ending download_memories(std::FILE* datafile) {
     MemoryNumber memory;
-    std::array<char, 81> output_string{};
+    records::Text output_string{};
     Ending ending = Ending::quiet;
     std::uint32_t written = 0;
     do {
@@ -82,11 +83,12 @@ Ending download_memories(std::FILE* datafile) {
         if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
             return ending;
         }
-        halvern::start_memory_record(output_string, halvern::frequency_in_reply());
+        const std::uint64_t frequency_hz = halvern::frequency_hz(halvern::frequency_in_reply());
         if (!carry_on(request_memory(memory_count_sub, count_reply, memory), ending)) {
             return ending;
         }
-        halvern::finish_memory_record(output_string, halvern::count_in_reply());
+        records::put_memory_line(output_string, frequency_hz,
+                                 halvern::count_of(halvern::count_in_reply()));
         if (halvern::empty_memory_in_reply()) return Ending::complete;
         if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
         ++written;

@@ -1,24 +1,20 @@
-// A logged frequency's line, as TRACEL20 writes it to the file and the log area.
+// A logged frequency's line, as TRACEL20 writes it to the file and the log area: the
+// recorder's current frequency and the PC's local time (records/tracel20_log_line.hpp).
 //
 // Interface summary:
 //   Text                   the line under construction (81 characters with its NUL)
-//   log_line(out, f, t)    the frequency text, " MHz     " and the 24-character time stamp of t:
-//                          44 characters and the NUL
+//   log_line(out, f, t)    the line of frequency bytes f at broken-down local time t: 44
+//                          characters and the NUL
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <ctime>
 
-#include "records/lines.hpp"
-#include "serial/frequency_text.hpp"
+#include "records/layout.hpp"
+#include "serial/frequency_bytes.hpp"
 
 namespace tracel20 {
 
-using Text = std::array<char, 81>;
-
-constexpr std::size_t log_line_length = 44;
-static_assert(records::text_length(records::tracel20_log_line) == log_line_length);
+using Text = records::Text;
 
 void log_line(Text& out, halvern::FrequencyBytes frequency, const std::tm& local);
 
