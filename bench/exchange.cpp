@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.hpp"
 #include "instruments/kestrine.hpp"
 #include "instruments/mardock.hpp"
 #include "instruments/mardock_table.hpp"
@@ -20,6 +19,7 @@
 #include "platform/line/peer_backend.hpp"
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
+#include "shell/shell.hpp"
 #include "tools/KESTRINE/profile.hpp"
 #include "tools/MARDOCK/profile.hpp"
 #include "tools/RIVDL_20/profile.hpp"

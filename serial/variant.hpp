@@ -16,7 +16,7 @@ struct Variant {
     std::int16_t attempts;        // attempts per request
 };
 
-// The program's variant, set by use_profile() (console.hpp).
+// The program's variant, set by use_profile() (shell/shell.hpp).
 extern const Variant* variant;
 
 }  // namespace halvern

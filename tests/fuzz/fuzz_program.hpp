@@ -25,11 +25,11 @@
 #include <optional>
 #include <string>
 
-#include "console/console.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/files/dos_files.hpp"
 #include "platform/line/peer_backend.hpp"
+#include "shell/shell.hpp"
 #include "tests/fuzz/verdict.hpp"
 #include "tests/support/scratch_directory.hpp"
 

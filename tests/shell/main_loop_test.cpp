@@ -2,8 +2,8 @@
 // the second code of an extended key goes.
 #include <gtest/gtest.h>
 
-#include "console/console.hpp"
 #include "platform/console/keys.hpp"
+#include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 

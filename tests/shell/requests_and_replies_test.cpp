@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/console.hpp"
 #include "serial/serial.hpp"
+#include "shell/shell.hpp"
 
 namespace shell_test {
 namespace {

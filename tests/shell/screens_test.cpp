@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
+#include "platform/com/com_devices.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/frontend.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/com/com_devices.hpp"
 #include "platform/session.hpp"
+#include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/line/peer_backend.hpp"
+#include "shell/shell.hpp"
 #include "tools/KESTRINE/profile.hpp"
 #include "tools/MARDOCK/profile.hpp"
 #include "tools/RIVDL_20/profile.hpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.hpp"
 #include "platform/console/keys.hpp"
+#include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "console/console.hpp"
-#include "console/status_texts.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/script_frontend.hpp"
+#include "shell/shell.hpp"
+#include "shell/status_texts.hpp"
 #include "tests/shell/tool_cases.hpp"
 
 namespace shell_test {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/profile.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/profile.hpp"
 #include "tests/shell/expected_screen.hpp"
 #include "tools/KESTRINE/profile.hpp"
 #include "tools/MARDOCK/profile.hpp"

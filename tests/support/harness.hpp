@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
 #include "instruments/instrument.hpp"
 #include "instruments/peer.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/console/script_frontend.hpp"
 #include "platform/line/peer_backend.hpp"
+#include "shell/shell.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace harness {

@@ -1,12 +1,12 @@
 // The receiver's whole configuration over CI-V: identification, 7F 02, mode, frequency.
 #include <array>
 
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "serial/binary_frame.hpp"
 #include "serial/identification.hpp"
 #include "serial/serial.hpp"
+#include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 
 namespace kestrine {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "console/console.hpp"
+#include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 
 namespace kestrine {

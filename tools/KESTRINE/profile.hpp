@@ -1,7 +1,7 @@
 // KESTRINE's program profile and serial variant.
 #pragma once
 
-#include "console/profile.hpp"
+#include "shell/profile.hpp"
 
 namespace kestrine {
 

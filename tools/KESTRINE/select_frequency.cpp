@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 #include "tools/KESTRINE/frequency_entry.hpp"
 

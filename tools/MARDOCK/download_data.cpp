@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/console.hpp"
-#include "console/memory_progress.hpp"
-#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
@@ -13,6 +10,9 @@
 #include "records/memory_line.hpp"
 #include "serial/identification.hpp"
 #include "serial/memory_request.hpp"
+#include "shell/memory_progress.hpp"
+#include "shell/output_file.hpp"
+#include "shell/shell.hpp"
 #include "tools/MARDOCK/actions.hpp"
 
 namespace mardock {

@@ -1,4 +1,4 @@
-#include "console/console.hpp"
+#include "shell/shell.hpp"
 #include "tools/MARDOCK/profile.hpp"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "console/console.hpp"
+#include "shell/shell.hpp"
 #include "tools/MARDOCK/actions.hpp"
 
 namespace mardock {

@@ -6,14 +6,14 @@
 #include <span>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "records/rivdl_20_lines.hpp"
 #include "serial/serial.hpp"
+#include "shell/output_file.hpp"
+#include "shell/shell.hpp"
 #include "tools/RIVDL_20/actions.hpp"
 #include "tools/RIVDL_20/replies.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "console/console.hpp"
+#include "shell/shell.hpp"
 #include "tools/RIVDL_20/actions.hpp"
 
 namespace rivdl_20 {

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/console.hpp"
-#include "console/memory_progress.hpp"
-#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "records/memory_line.hpp"
 #include "serial/memory_request.hpp"
+#include "shell/memory_progress.hpp"
+#include "shell/output_file.hpp"
+#include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/recorder.hpp"
 

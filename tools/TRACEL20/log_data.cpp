@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "console/console.hpp"
-#include "console/output_file.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/binary_frame.hpp"
+#include "shell/output_file.hpp"
+#include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/log_line.hpp"
 #include "tools/TRACEL20/recorder.hpp"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "console/console.hpp"
+#include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
 
 namespace tracel20 {

@@ -1,7 +1,7 @@
 // TRACEL20's program profile and serial variant.
 #pragma once
 
-#include "console/profile.hpp"
+#include "shell/profile.hpp"
 
 namespace tracel20 {
 

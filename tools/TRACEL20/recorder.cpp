@@ -1,7 +1,7 @@
 #include "tools/TRACEL20/recorder.hpp"
 
-#include "console/console.hpp"
 #include "serial/identification.hpp"
+#include "shell/shell.hpp"
 
 namespace tracel20 {
 namespace {

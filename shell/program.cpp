@@ -1,9 +1,9 @@
 // The program: start-up, the main loop, the exit; and how a tool starts it in the terminal.
-#include "console/command_line.hpp"
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "shell/command_line.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,7 +1,7 @@
 // The menu area: "MAIN MENU:", the profile's entries in key order, "ENTER SELECTION:".
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -3,11 +3,11 @@
 // failure shows, the terminal's title tells why (platform/reasons/failure_reason.hpp).
 #include <array>
 
-#include "console/beeps.hpp"
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/reasons/failure_reason.hpp"
+#include "shell/beeps.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

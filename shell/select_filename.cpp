@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,7 +1,7 @@
 // Drawing helpers: texts at window positions, dialog titles, the prompt line.
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,7 +1,7 @@
 // The footer line on row 25, shown over the status bar while a tool works on its own (logging).
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,8 +1,8 @@
 // The profile in use, and the settings set to its defaults.
 #include <algorithm>
 
-#include "console/console.hpp"
 #include "settings/choices.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,4 +1,4 @@
-#include "console/command_line.hpp"
+#include "shell/command_line.hpp"
 
 #include <cstdio>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "console/output_file.hpp"
+#include "shell/output_file.hpp"
 
-#include "console/console.hpp"
 #include "platform/files/dos_files.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/profile.hpp"
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
+#include "shell/profile.hpp"
 
 namespace halvern {
 

@@ -1,4 +1,4 @@
-#include "console/status_texts.hpp"
+#include "shell/status_texts.hpp"
 
 #include "platform/hex_digits.hpp"
 #include "settings/choices.hpp"

@@ -2,10 +2,10 @@
 // addresses from the profile's first one; Enter keeps it. The UART is not touched.
 #include <array>
 
-#include "console/console.hpp"
-#include "console/key_list_dialog.hpp"
-#include "console/status_texts.hpp"
 #include "platform/hex_digits.hpp"
+#include "shell/key_list_dialog.hpp"
+#include "shell/shell.hpp"
+#include "shell/status_texts.hpp"
 
 namespace halvern {
 

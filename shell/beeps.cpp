@@ -1,4 +1,4 @@
-#include "console/beeps.hpp"
+#include "shell/beeps.hpp"
 
 #include "platform/speaker/speaker.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/memory_progress.hpp"
+#include "shell/memory_progress.hpp"
 
 #include <array>
 

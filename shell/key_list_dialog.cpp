@@ -1,7 +1,7 @@
-#include "console/key_list_dialog.hpp"
+#include "shell/key_list_dialog.hpp"
 
-#include "console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

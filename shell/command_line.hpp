@@ -8,7 +8,7 @@
 //       with 2.
 #pragma once
 
-#include "console/profile.hpp"
+#include "shell/profile.hpp"
 
 namespace halvern {
 

@@ -1,7 +1,7 @@
 // The header bar on row 1.
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,8 +1,8 @@
 // The data-rate dialog: "1" to "5" choose the rate, Enter keeps it; the UART is programmed
 // again either way.
-#include "console/console.hpp"
-#include "console/key_list_dialog.hpp"
 #include "settings/choices.hpp"
+#include "shell/key_list_dialog.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

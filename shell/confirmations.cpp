@@ -1,8 +1,8 @@
 // The two yes-or-no dialogs, exit and download: "Are you sure?", a line saying what "Y" does,
 // "or any other key to cancel."; 1 when the key read is "Y" or "y", else 0. Silent.
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

@@ -1,7 +1,7 @@
 // The shadowed dialog box every dialog of the program is shown in.
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

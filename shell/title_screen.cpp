@@ -1,7 +1,7 @@
 // The title screen: a blue screen with the title box in the middle.
-#include "console/console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
 
 namespace halvern {
 

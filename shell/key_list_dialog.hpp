@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "console/profile.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/keys.hpp"
+#include "shell/profile.hpp"
 
 namespace halvern {
 

@@ -1,10 +1,10 @@
 // The status bar: the profile's red panels on rows 24 and 25, black gaps between them.
 #include <algorithm>
 
-#include "console/console.hpp"
-#include "console/status_texts.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "shell/shell.hpp"
+#include "shell/status_texts.hpp"
 
 namespace halvern {
 
