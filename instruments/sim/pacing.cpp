@@ -1,21 +1,17 @@
 #include "instruments/sim/pacing.hpp"
 
-#include <time.h>
-
 #include <algorithm>
+
+#include "platform/line/line_clock.hpp"
 
 namespace sim {
 
 Nanos now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return Nanos{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+    return pc::monotonic_now();
 }
 
 Nanos byte_time(const pc::LineParams& params) {
-    if (params.bits_per_second == 0) return 0;
-    Nanos bits = 1 + params.data_bits + (params.parity == 'N' ? 0 : 1) + params.stop_bits;
-    return bits * 1'000'000'000 / params.bits_per_second;
+    return params.bits_per_second == 0 ? 0 : pc::character_time(params);
 }
 
 Nanos Schedule::arrival(Nanos read_at) {

@@ -1,7 +1,7 @@
 // When bytes cross the simulated cable: the schedule of both directions.
 //
 // Interface summary:
-//   Nanos                  a time on CLOCK_MONOTONIC, in nanoseconds
+//   Nanos                  a time on the program's monotonic clock (platform/monotonic_clock.hpp)
 //   now()                  the current time
 //   byte_time(params)      how long one character lasts on the wire (start, data, parity, stop
 //                          bits); 0 while the rate is 0
@@ -17,10 +17,11 @@
 #include <cstdint>
 
 #include "platform/line/line.hpp"
+#include "platform/monotonic_clock.hpp"
 
 namespace sim {
 
-using Nanos = std::int64_t;
+using Nanos = pc::Nanoseconds;
 
 constexpr Nanos nanos_per_ms = 1'000'000;
 

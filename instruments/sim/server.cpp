@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/monotonic_clock.hpp"
+
 namespace sim {
 namespace {
 
@@ -205,8 +207,8 @@ void Server::wait(int signal_fd) {
     timespec* limit = nullptr;
     if (auto deadline = next_deadline()) {
         Nanos left = std::max<Nanos>(0, *deadline - now());
-        timeout = {static_cast<time_t>(left / 1'000'000'000),
-                   static_cast<long>(left % 1'000'000'000)};
+        timeout = {static_cast<time_t>(left / pc::nanoseconds_per_second),
+                   static_cast<long>(left % pc::nanoseconds_per_second)};
         limit = &timeout;
     }
     if (ppoll(fds.data(), fds.size(), limit, nullptr) <= 0) return;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/monotonic_clock.hpp"
+
 namespace sim {
 
 WireLog::~WireLog() {
@@ -18,8 +20,8 @@ bool WireLog::open(const std::string& path, std::string& error) {
 
 void WireLog::stamp() {
     Nanos t = now() - start_;
-    std::fprintf(file_, "%4lld.%06lld ", static_cast<long long>(t / 1'000'000'000),
-                 static_cast<long long>(t % 1'000'000'000 / 1000));
+    std::fprintf(file_, "%4lld.%06lld ", static_cast<long long>(t / pc::nanoseconds_per_second),
+                 static_cast<long long>(t % pc::nanoseconds_per_second / 1000));
 }
 
 void WireLog::bytes(std::string_view direction, std::span<const std::uint8_t> bytes) {
