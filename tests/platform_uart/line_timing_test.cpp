@@ -27,6 +27,7 @@ struct FakeIo final : pc::LineIo {
     std::size_t read = 0;               // bytes the program took
     bool holding = false;               // the line takes no byte (THRE clear)
     std::size_t unsent = 0;             // bytes written that have not left
+    bool unheard = false;  // a block never hears a byte come; only a look finds it (a drain)
     int reaches = 0, delivers = 0, idles = 0, blocks = 0, sleeps = 0;
 
     std::size_t arrived_by(Nanoseconds at) const {
@@ -34,7 +35,10 @@ struct FakeIo final : pc::LineIo {
                                                       [&](Nanoseconds a) { return a <= at; }));
     }
     Nanoseconds now() override { return clock; }
-    void reach(Nanoseconds) override { ++reaches; }
+    void reach(Nanoseconds at) override {
+        ++reaches;
+        if (unheard) in = arrived_by(at);
+    }
     std::uint8_t status() override {
         return static_cast<std::uint8_t>((in > read ? pc::LSR_DR : 0) |
                                          (holding ? 0 : pc::LSR_THRE | pc::LSR_TEMT));
@@ -47,7 +51,7 @@ struct FakeIo final : pc::LineIo {
     bool can_sleep() override { return in == read; }
     Woken block(Nanoseconds until) override {
         ++blocks;
-        if (in < arrivals.size() && arrivals[in] <= until) {
+        if (!unheard && in < arrivals.size() && arrivals[in] <= until) {
             clock = std::max(clock, arrivals[in]);
             in = arrived_by(clock);
             return {.at = clock, .line_event = true};
@@ -120,7 +124,8 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
         Nanoseconds earliest, latest;  // when the last wait ended
         int most_calls;                // status reads that reached the timing
         int most_blocks;
-        bool sleeps = false;  // the reply's rest was slept through
+        bool sleeps = false;   // the reply's rest was slept through
+        bool unheard = false;  // only a look at the line finds a byte (FakeIo::unheard)
     };
     constexpr Nanoseconds left = 7 * character_9600;  // when a request has gone
     std::vector<Nanoseconds> paced;
@@ -188,12 +193,32 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
          .latest = 0,
          .most_calls = 1,
          .most_blocks = 0},
+        {.what = "a byte that only a look finds: the look before the first block finds it",
+         .request = 7,
+         .reply = {0},
+         .wanted = 1,
+         .earliest = 0,
+         .latest = 0,
+         .most_calls = 2,
+         .most_blocks = 0,
+         .unheard = true},
+        {.what = "not told, a byte that only a look finds: the next look at the clock finds it",
+         .request = 7,
+         .reply = {1 * ms},
+         .wanted = 1,
+         .told_limit = false,
+         .earliest = 1 * ms,
+         .latest = 8 * character_9600 + ms / 2,
+         .most_calls = 4,
+         .most_blocks = 1,
+         .unheard = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Program p;
         p.io.arrivals = c.reply;
-        p.io.in = p.io.arrived_by(0);
+        p.io.unheard = c.unheard;
+        p.io.in = c.unheard ? 0 : p.io.arrived_by(0);
         p.write(c.request);
         if (c.told_reply != 0) p.timing.expect_reply(c.told_reply, 1, character_9600, pause_9600);
         std::size_t taken = 0;
