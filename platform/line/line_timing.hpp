@@ -34,7 +34,7 @@
 // wait blocks (wait_scheduler.hpp) or sleeps through a reply's rest (reply_gather.hpp); then
 // it is paid, and the reads that cannot find anything new are answered ahead: up to the next
 // look at the clock, or, in a wait whose poll limit the program told, every read of it the bank
-// has paid for, so that a time-out on a silent line costs two or three calls.
+// has paid for, so that a time-out on a silent line costs two calls and one block.
 #pragma once
 
 #include <cstddef>

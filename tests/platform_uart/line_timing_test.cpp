@@ -131,14 +131,14 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
     std::vector<Nanoseconds> paced;
     for (int i = 1; i <= 12; ++i) paced.push_back(left + i * character_9600);
     const std::vector<Case> cases = {
-        {.what = "a silent line, limit told: the time-out ends on time in a few calls",
+        {.what = "a silent line, limit told: the time-out ends on time, one block, two calls",
          .request = 7,
          .reply = {},
          .wanted = 1,
          .earliest = 60 * ms,
          .latest = 60 * ms + 4 * us,
-         .most_calls = 4,
-         .most_blocks = 2},
+         .most_calls = 2,
+         .most_blocks = 1},
         {.what = "a silent line, limit not told: slices, and a look at the clock every 64 reads",
          .request = 7,
          .reply = {},
@@ -155,8 +155,8 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
          .limit = 500'000,
          .earliest = 1000 * ms,
          .latest = 1000 * ms + 4 * us,
-         .most_calls = 14,
-         .most_blocks = 11},
+         .most_calls = 11,
+         .most_blocks = 10},
         {.what = "a paced reply: each byte wakes the wait as it comes",
          .request = 7,
          .reply = paced,
