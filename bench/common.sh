@@ -3,7 +3,8 @@
 #
 #   row FIGURE VALUE GOAL        one row: bench/run lays the rows out and judges the goals
 #                                (">= X", "< X", "A..B", "-" for a figure without a goal)
-#   start_sim INSTRUMENT OPT...  halvern-sim serving on $work/line; sim_pid
+#   start_sim INSTRUMENT OPT...  halvern-sim serving on $work/line; sim_pid (one left running
+#                                by a step that failed is ended first)
 #   stop_sim
 #   start_tool TOOL              the tool in tmux (80x25, TERM tmux-256color) on $com1 (default
 #                                $work/line), its working directory $work; tool_pid
@@ -110,6 +111,7 @@ cpu_ms() {
 }
 
 start_sim() { # instrument options...
+  stop_sim
   rm -f "$work/line"
   "$bin/halvern-sim" "$@" --link="$work/line" >/dev/null 2>"$work/sim.err" &
   sim_pid=$!
