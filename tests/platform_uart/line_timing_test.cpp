@@ -28,7 +28,7 @@ struct FakeIo final : pc::LineIo {
     bool holding = false;               // the line takes no byte (THRE clear)
     std::size_t unsent = 0;             // bytes written that have not left
     bool unheard = false;  // a block never hears a byte come; only a look finds it (a drain)
-    int reaches = 0, delivers = 0, idles = 0, blocks = 0, sleeps = 0;
+    int reaches = 0, delivers = 0, blocks = 0, sleeps = 0;
 
     std::size_t arrived_by(Nanoseconds at) const {
         return static_cast<std::size_t>(std::count_if(arrivals.begin(), arrivals.end(),
@@ -47,7 +47,7 @@ struct FakeIo final : pc::LineIo {
         if (unsent != 0) ++delivers;
         unsent = 0;
     }
-    void idle() override { ++idles; }
+    void idle() override {}
     bool can_sleep() override { return in == read; }
     Woken block(Nanoseconds until) override {
         ++blocks;
