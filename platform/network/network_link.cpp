@@ -81,6 +81,7 @@ struct NetworkLink::State {
 
     void connected(Nanoseconds at);
     void lost(const std::string& reason);
+    void read_rest();
     void failed(Nanoseconds at, const std::string& reason);
     void flush();
     void queue(const TelnetBytes& bytes);
@@ -120,6 +121,7 @@ void NetworkLink::State::connected(Nanoseconds at) {
 void NetworkLink::State::lost(const std::string& reason) {
     if (!open) return;
     open = false;
+    read_rest();
     const std::string refused = refusal();
     tcp.close();
     unsent.clear();
@@ -128,6 +130,18 @@ void NetworkLink::State::lost(const std::string& reason) {
     // Told at exit unless a later connection proves good.
     report_at_exit(label, told);
     if (!proven) failed_at = monotonic_now();
+}
+
+// ser2net's reset can fail a write before its text was read: the socket still holds the text,
+// and it may be the reason. What else is left goes nowhere, as with a pulled cable.
+void NetworkLink::State::read_rest() {
+    ReceiveBuffer nowhere;
+    std::uint8_t chunk[max_refusal + 1];
+    while (may_refuse) {
+        const Result<std::size_t> read = tcp.read(chunk, sizeof chunk, false);
+        if (!read || *read == 0) return;
+        decode(chunk, *read, nowhere);
+    }
 }
 
 // A data byte the server sent: while it may be a refusal's text, it is kept as one too.

@@ -48,9 +48,10 @@ cat <(head -"$first" "$work/expected.dat") "$work/expected.dat" | cmp -s - "$wor
 leave_tool 5
 
 # --- the port in use by another client: ser2net says so in its own text and closes ---
-# ser2net closes at once with our opening unread, which makes its kernel reset the connection;
-# on a loaded machine the reset can overtake the text, and the program then knows only the
-# reset ("connection lost: Connection reset by peer"). Such a run is made again.
+# ser2net closes at once with our opening unread, which makes its kernel reset the connection.
+# The program reads the text even when the reset failed its write first; but a text still
+# queued on the server's side when it resets is thrown away there, and the program then knows
+# only the reset ("connection lost: ..."). Such a run is made again.
 refused_by_server() { # what the server says
   local try seen
   for try in 1 2 3; do
@@ -64,8 +65,8 @@ refused_by_server() { # what the server says
         $seen == "$tool: COM1 ($com1): connection lost"* ]] && break
       sleep 0.025
     done
-    [[ $seen == "$tool: COM1 ($com1): connection lost: Connection reset by peer" ]] || break
-    echo "$case: try $try: the server's reset overtook its text"
+    [[ $seen == "$tool: COM1 ($com1): connection lost"* ]] || break
+    echo "$case: try $try: the server lost its text in its reset (${seen##*: })"
     t send-keys Space
     expect_text "MAIN MENU:"
     leave_tool 5

@@ -214,6 +214,34 @@ TEST(NetworkLink, AServersRefusalTextIsTheReason) {
     }
 }
 
+// ser2net closes at once with our opening unread, so its kernel resets the connection. The
+// reset can come before the program reads the text, and the program's next write then fails
+// on it: the text is still in the socket, and it is the reason.
+TEST(NetworkLink, ARefusalTextOvertakenByTheResetIsStillTheReason) {
+    for (const char* scheme : {"rfc2217", "socket"}) {
+        FakeServer server;
+        ASSERT_TRUE(server.ok());
+        const std::string label = std::string("COM1 (") + scheme + ")";
+        pc::NetworkLink link(address_of(std::string(scheme) + "://127.0.0.1:" + server.port()),
+                             label, 1);
+        ASSERT_TRUE(connect(link));
+        ASSERT_TRUE(server.accept());
+        link.send(0xFE);  // left unread by the server, as ser2net leaves our opening
+        link.deliver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::string said = "Port already in use\r\n";
+        server.write(Bytes(said.begin(), said.end()));
+        server.drop_client();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reset is in
+        link.send(0xFE);
+        link.deliver();
+        EXPECT_FALSE(link.is_open()) << scheme;
+        EXPECT_EQ(pc::take_exit_reports(),
+                  std::vector<std::string>{label + ": the server says: Port already in use"})
+            << scheme;
+    }
+}
+
 // Raw TCP cannot carry the rate: while the connection is fine, the exit says what to set on
 // the server, the rate the program set last.
 TEST(NetworkLink, ARawSocketsReasonIsTheRateToSetOnTheServer) {
