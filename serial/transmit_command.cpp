@@ -21,14 +21,18 @@ std::uint16_t port(unsigned offset) {
 // limit is reached, cancelled when ESC was pressed (where the variant watches the keyboard;
 // other keys are read and dropped). The same wait serves every byte sent, echoed and received. The
 // UART is told the limit, so that it can sleep through a silent line instead of counting on the
-// way.
+// way. The limit, the key watch and the port are taken once: a poll that stores a count could
+// be changing them, as far as the compiler knows, and would load them again at every poll.
 std::int16_t wait_for(std::uint8_t bit) {
-    pc::expect_status_polls(port(pc::LSR), variant->poll_limit);
-    for (std::uint32_t polls = 0; polls < variant->poll_limit; ++polls) {
-        if (variant->esc_cancel && pc::kbhit() != 0 && pc::getch() == pc::key::esc) {
+    const std::uint32_t limit = variant->poll_limit;
+    const bool watch_keys = variant->esc_cancel;
+    const std::uint16_t lsr = port(pc::LSR);
+    pc::expect_status_polls(lsr, limit);
+    for (std::uint32_t polls = 0; polls < limit; ++polls) {
+        if (watch_keys && pc::kbhit() != 0 && pc::getch() == pc::key::esc) {
             return attempt_cancelled;
         }
-        if ((pc::inportb(port(pc::LSR)) & bit) != 0) return attempt_complete;
+        if ((pc::inportb(lsr) & bit) != 0) return attempt_complete;
     }
     return attempt_failed;
 }
