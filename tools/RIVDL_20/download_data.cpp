@@ -172,7 +172,7 @@ std::int16_t download_data() {
     Download d{halvern::open_output_file(), 0, {}};
     if (d.datafile == nullptr) return 0;
     show_connecting();
-    bool complete = exchange("ID?", identification);
+    bool complete = exchange("ID?", identification.view());
     if (complete) {
         halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
         complete = memory_phase(d) && log_phase(d);

@@ -1,9 +1,10 @@
-// The Rivelon's replies, position by position.
+// The Rivelon's replies, position by position: the layouts RIVDL_20 checks them against, made
+// from the replies' patterns and table in records/rivelon_replies.hpp.
 //
 // Interface summary:
-//   layout(pattern)      a reply layout from one of the Rivelon's patterns (records/:
-//                        'd' one decimal digit, 'n' "N" or "S", 'e' "E" or "W", every other
-//                        character itself, CR included)
+//   ReplyLayout, layout(pattern)   a reply layout from one of the Rivelon's patterns: 'd' one
+//                        decimal digit, 'n' "N" or "S", 'e' "E" or "W", every other character
+//                        itself, CR included; view() is its positions
 //   identification       the reply to "ID?"
 //   Query                a query code, the layout of its reply, and whether the reply carries
 //                        a weekday digit; the reply's data, from position 2 up to the one
@@ -18,47 +19,45 @@
 #include <span>
 #include <string_view>
 
+#include "records/pattern.hpp"
 #include "records/rivelon_replies.hpp"
 #include "serial/serial.hpp"
 
 namespace rivdl_20 {
 
-// A reply layout from the Rivelon's pattern (records/rivelon_replies.hpp).
-template <std::size_t N>
-constexpr std::array<halvern::Position, N - 1> layout(const char (&pattern)[N]) {
-    std::array<halvern::Position, N - 1> positions{};
-    for (std::size_t i = 0; i + 1 < N; ++i) {
-        switch (records::field_of(pattern[i])) {
+// The longest reply, MT's and LT's with their CR. A longer pattern is no constant expression.
+constexpr std::size_t longest_reply = 24;
+
+struct ReplyLayout {
+    std::array<halvern::Position, longest_reply> positions{};
+    std::size_t size = 0;
+
+    constexpr std::span<const halvern::Position> view() const { return {positions.data(), size}; }
+};
+
+constexpr ReplyLayout layout(std::string_view pattern) {
+    ReplyLayout l;
+    for (const char p : pattern) {
+        halvern::Position& at = l.positions[l.size++];
+        switch (records::field_of(p)) {
             case records::Field::digit:
-                positions[i] = halvern::digit();
+                at = halvern::digit();
                 break;
             case records::Field::north_south:
-                positions[i] = halvern::either('N', 'S');
+                at = halvern::either('N', 'S');
                 break;
             case records::Field::east_west:
-                positions[i] = halvern::either('E', 'W');
+                at = halvern::either('E', 'W');
                 break;
             default:  // the replies hold no names
-                positions[i] = halvern::is(static_cast<std::uint8_t>(pattern[i]));
+                at = halvern::is(static_cast<std::uint8_t>(p));
                 break;
         }
     }
-    return positions;
+    return l;
 }
 
-inline constexpr auto identification = layout(records::rivelon_identification);
-
-inline constexpr auto mf_reply = layout(records::rivelon_mf);
-inline constexpr auto mh_reply = layout(records::rivelon_mh);
-inline constexpr auto ms_reply = layout(records::rivelon_ms);
-inline constexpr auto ml_reply = layout(records::rivelon_ml);
-inline constexpr auto mt_reply = layout(records::rivelon_mt);
-inline constexpr auto mc_reply = layout(records::rivelon_mc);
-
-inline constexpr auto lf_reply = layout(records::rivelon_lf);
-inline constexpr auto ls_reply = layout(records::rivelon_ls);
-inline constexpr auto lt_reply = layout(records::rivelon_lt);
-inline constexpr auto lc_reply = layout(records::rivelon_lc);
+inline constexpr ReplyLayout identification = layout(records::rivelon_identification);
 
 struct Query {
     std::string_view code;
@@ -66,36 +65,29 @@ struct Query {
     bool weekday = false;  // the reply carries a weekday digit, written as a day name
 };
 
-// The first query of a record asks for its frequency; an empty one ends the bank or the log.
-inline constexpr std::array<Query, 6> memory_queries{{
-    {"MF", mf_reply},
-    {"MH", mh_reply},
-    {"MS", ms_reply},
-    {"ML", ml_reply},
-    {"MT", mt_reply, true},
-    {"MC", mc_reply},
-}};
-
-inline constexpr std::array<Query, 4> log_queries{{
-    {"LF", lf_reply},
-    {"LS", ls_reply},
-    {"LT", lt_reply, true},
-    {"LC", lc_reply},
-}};
+template <std::size_t N>
+constexpr std::array<ReplyLayout, N> layouts_of(
+    const std::array<records::RivelonReply, N>& replies) {
+    std::array<ReplyLayout, N> layouts{};
+    for (std::size_t i = 0; i < N; ++i) layouts[i] = layout(replies[i].pattern);
+    return layouts;
+}
 
 // The queries are the record's fields, in the order the record line has them.
 template <std::size_t N>
-constexpr bool same_order(const std::array<Query, N>& queries,
-                          const std::array<records::RivelonReply, N>& replies) {
+constexpr std::array<Query, N> queries_of(const std::array<records::RivelonReply, N>& replies,
+                                          const std::array<ReplyLayout, N>& layouts) {
+    std::array<Query, N> queries{};
     for (std::size_t i = 0; i < N; ++i) {
-        if (queries[i].code != replies[i].code || queries[i].weekday != replies[i].weekday ||
-            queries[i].reply.size() != replies[i].pattern.size()) {
-            return false;
-        }
+        queries[i] = {replies[i].code, layouts[i].view(), replies[i].weekday};
     }
-    return true;
+    return queries;
 }
-static_assert(same_order(memory_queries, records::rivelon_memory_replies) &&
-              same_order(log_queries, records::rivelon_log_replies));
+
+// The first query of a record asks for its frequency; an empty one ends the bank or the log.
+inline constexpr auto memory_layouts = layouts_of(records::rivelon_memory_replies);
+inline constexpr auto memory_queries = queries_of(records::rivelon_memory_replies, memory_layouts);
+inline constexpr auto log_layouts = layouts_of(records::rivelon_log_replies);
+inline constexpr auto log_queries = queries_of(records::rivelon_log_replies, log_layouts);
 
 }  // namespace rivdl_20
