@@ -1,4 +1,4 @@
-// Drawing helpers: texts at window positions, dialog titles, the prompt line.
+// Drawing helpers: texts at window positions, dialog titles, the prompt line, the bars.
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "shell/shell.hpp"
@@ -23,6 +23,14 @@ void write_title(int column, std::string_view title) {
 
 void write_prompt(std::string_view text) {
     write_at(2, 13, pc::WHITE, text);
+}
+
+void write_bar(int row, std::string_view text) {
+    pc::window(1, row, 80, row);
+    pc::textcolor(pc::YELLOW);
+    pc::textbackground(pc::RED);
+    pc::clrscr();
+    write_text({centred, 1, text}, pc::YELLOW, 80);
 }
 
 }  // namespace halvern

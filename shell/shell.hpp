@@ -4,7 +4,8 @@
 // Interface summary:
 //   set_defaults()      the settings (settings/settings.hpp) to the profile's defaults;
 //                       main() calls it first
-//   drawing helpers     write_at, write_text, write_title, write_prompt, centred_column, column_of
+//   drawing helpers     write_at, write_text, write_title, write_prompt, write_bar,
+//                       centred_column, column_of
 //   screens, dialogs    display_dialog ... select_filename, confirm_download
 //   main()              start-up, main loop, exit, for the profile in use
 //   use_profile(p)      the profile (and its serial variant) the shell works from
@@ -34,6 +35,8 @@ void write_text(const Text& text, int colour, int width = 40);
 void write_title(int column, std::string_view title);
 // The prompt line of the dialog box: white, column 2, row 13.
 void write_prompt(std::string_view text);
+// A bar across the screen on `row` (the header's, the footer's): yellow on red, centred.
+void write_bar(int row, std::string_view text);
 // The centring rule: the column of a text of `length` characters in a window `width` wide.
 constexpr int centred_column(int width, int length) {
     return (width - length) / 2 + 1;
