@@ -23,7 +23,7 @@ namespace sim {
 
 using Nanos = pc::Nanoseconds;
 
-constexpr Nanos nanos_per_ms = 1'000'000;
+constexpr Nanos nanos_per_ms = pc::nanoseconds_per_millisecond;
 
 Nanos now();
 Nanos byte_time(const pc::LineParams& params);

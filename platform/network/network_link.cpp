@@ -161,7 +161,7 @@ std::string NetworkLink::State::refusal() const {
     const std::string text = one_line(greeting);
     if (!may_refuse || text.empty()) return {};
     const long ago_ms = tcp.since_data_ms();
-    const Nanoseconds arrived = monotonic_now() - Nanoseconds{ago_ms} * 1'000'000;
+    const Nanoseconds arrived = monotonic_now() - Nanoseconds{ago_ms} * nanoseconds_per_millisecond;
     if (ago_ms < 0 || arrived - connected_at >= proven_after) return {};
     return "the server says: " + text;
 }

@@ -4,10 +4,8 @@
 //
 // Interface summary:
 //   written_again(record)    the line the tool would write for the record
-//   frequency_bytes(hz)      the five packed-decimal bytes, least significant pair first
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,19 +16,6 @@
 #include "records/tracel20_log_line.hpp"
 
 namespace support {
-
-inline std::uint8_t packed(unsigned value) {
-    return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
-}
-
-inline std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz) {
-    std::array<std::uint8_t, 5> bytes{};
-    for (std::uint8_t& b : bytes) {
-        b = packed(static_cast<unsigned>(hz % 100));
-        hz /= 100;
-    }
-    return bytes;
-}
 
 inline std::string digits(int value, int width) {
     std::string text(static_cast<std::size_t>(width), '0');
