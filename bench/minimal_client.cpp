@@ -63,8 +63,8 @@ bool exchange(std::span<const std::uint8_t> request, std::array<std::uint8_t, 32
     for (int n = 0; n < attempts; ++n) {
         reply.fill(0);
         if (!attempt(request, reply)) continue;
-        const bool header = reply[0] == 0xFE && reply[1] == 0xFE && reply[2] == 0xE0 &&
-                            reply[3] == request[2];
+        const bool header =
+            reply[0] == 0xFE && reply[1] == 0xFE && reply[2] == 0xE0 && reply[3] == request[2];
         if (header && (reply[4] == refusal || reply[end_at] == end_byte)) return true;
     }
     return false;
@@ -81,7 +81,7 @@ int download() {
     if (!exchange(identify, reply, 11)) return -1;
     for (int memory = 0; memory <= 9999; ++memory) {
         std::array<std::uint8_t, 9> request{
-            0xFE, 0xFE, 0x9E, 0xE0, 0x7F, 0x22, packed(memory / 100), packed(memory % 100),
+            0xFE,    0xFE, 0x9E, 0xE0, 0x7F, 0x22, packed(memory / 100), packed(memory % 100),
             end_byte};
         if (!exchange(request, reply, 11)) return -1;
         if (reply[4] == refusal) return memory;

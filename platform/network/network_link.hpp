@@ -3,7 +3,8 @@
 // network line: it connects, carries bytes both ways and tells when it is lost; the timing and
 // the 8250's receive rule are the line's.
 //
-// Interface summary (a FarEnd, platform/line/far_end.hpp, for the real line, platform/line/real_line.hpp):
+// Interface summary (a FarEnd, platform/line/far_end.hpp, for the real line,
+// platform/line/real_line.hpp):
 //   NetworkLink(address, label, com)   nothing is done yet; label ("COM1 (rfc2217://shack:2001)")
 //                              leads the reason at exit, com numbers the trace lines
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A

@@ -1,9 +1,9 @@
 #include "platform/reasons/failure_reason.hpp"
 
+#include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/console/frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/com/com_devices.hpp"
 #include "platform/session.hpp"
 
 namespace pc {

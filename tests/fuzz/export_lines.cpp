@@ -50,7 +50,8 @@ void check_xml(const std::string& text) {
     }
 }
 
-std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*, const exporter::Settings&),
+std::string exported(std::unique_ptr<exporter::Format> (*make)(std::FILE*,
+                                                               const exporter::Settings&),
                      const exporter::Record& record, std::string_view name) {
     char* text = nullptr;
     std::size_t size = 0;
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > exporter::LineReader::max_line) violated("a line past the limit", line);
         const std::string wrong = exporter::parse_record(line, record);
         if (!wrong.empty()) continue;
-        if (support::written_again(record) != line) violated("not what the writer gives back", line);
+        if (support::written_again(record) != line)
+            violated("not what the writer gives back", line);
         // The line itself serves as the file name: text from the input in every format.
         check_csv(exported(exporter::make_csv, record, line));
         check_csv(exported(exporter::make_chirp, record, line));

@@ -9,8 +9,8 @@
 
 #include "com_fixture.hpp"
 #include "platform/console/frontend.hpp"
-#include "platform/line/real_line.hpp"
 #include "platform/line/line_wait.hpp"
+#include "platform/line/real_line.hpp"
 #include "platform/session.hpp"
 #include "pty_fixture.hpp"
 

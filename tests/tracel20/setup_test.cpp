@@ -1,7 +1,6 @@
 // halvern-sim tracelle: the options build the recorder they describe, and bad values are refused.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <vector>
 
-
 #include "instruments/tracelle.hpp"
 #include "instruments/tracelle_table.hpp"
 #include "tests/support/scratch_directory.hpp"
