@@ -86,9 +86,9 @@ whole_lines "$work/FREQ.DAT" '^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 case="a download to its end, Ctrl-Z in it and at its dialog"
 rm -f "$work/FREQ.DAT" "$work/expected.dat" "$work/memories.csv"
 for i in $(seq 0 119); do
-  hz=$((144000000 + i * 12500))
-  echo "$hz,$((i * 7 + 1))" >>"$work/memories.csv"
-  printf '"%04d.%06d",%05d\n' $((hz / 1000000)) $((hz % 1000000)) $((i * 7 + 1)) >>"$work/expected.dat"
+  hz=$((144000000 + i * 12500)) count=$((i * 7 + 1))
+  echo "$hz,$count" >>"$work/memories.csv"
+  printf '"%04d.%06d",%05d\n' $((hz / 1000000)) $((hz % 1000000)) "$count" >>"$work/expected.dat"
 done
 serve tracelle --memory-file="$work/memories.csv"
 t send-keys 3 y
