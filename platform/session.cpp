@@ -56,21 +56,35 @@ extern "C" void mark_pending(int signal_number) {
     }
 }
 
-void (*give_terminal)() = nullptr;
-void (*take_terminal)() = nullptr;
+struct StopSteps {
+    void (*give)() = nullptr;
+    void (*take)() = nullptr;
+};
+constexpr int max_stop_steps = 4;
+std::array<StopSteps, max_stop_steps> stop_steps{};
+int stop_step_count = 0;
 
-// SIGTSTP's own action, with the terminal given back first and taken again after SIGCONT.
+// SIGTSTP's own action for the whole process group, as a shell stops a job: a script that runs
+// the program (and a simulator it started) stops too, so the shell that ran the script sees its
+// job stopped and, at `fg`, continues them all. The ports and the terminal are given back first.
 void stop_here() {
     stop_pending = 0;
-    if (give_terminal != nullptr) give_terminal();
+    for (int i = stop_step_count; i-- > 0;) {
+        if (stop_steps[i].give != nullptr) stop_steps[i].give();
+    }
     struct sigaction ours {};
     struct sigaction own {};
     own.sa_handler = SIG_DFL;
     sigemptyset(&own.sa_mask);
     sigaction(SIGTSTP, &own, &ours);
-    ::raise(SIGTSTP);  // returns once continued (at once in an orphaned process group)
+    ::kill(0, SIGTSTP);  // returns once continued (at once in an orphaned process group)
     sigaction(SIGTSTP, &ours, nullptr);
-    if (take_terminal != nullptr) take_terminal();
+    // Ended while stopped (the shell's kill %1, a hang-up: the signal, then SIGCONT): the
+    // terminal stays the shell's, and the program ends at once.
+    if (pending != 0) return;
+    for (int i = 0; i < stop_step_count; ++i) {
+        if (stop_steps[i].take != nullptr) stop_steps[i].take();
+    }
 }
 
 }  // namespace
@@ -121,8 +135,10 @@ void run_shutdown() {
 }
 
 void at_stop(void (*give)(), void (*take)()) {
-    give_terminal = give;
-    take_terminal = take;
+    for (int i = 0; i < stop_step_count; ++i) {
+        if (stop_steps[i].give == give && stop_steps[i].take == take) return;
+    }
+    if (stop_step_count < max_stop_steps) stop_steps[stop_step_count++] = {give, take};
 }
 
 void run_when_due(void (*step)(), std::int64_t at) {
@@ -190,13 +206,13 @@ void mark_signal_pending(int signal_number) {
 }
 
 void safe_point() {
+    if (stop_pending != 0 && pending == 0) stop_here();
     const int s = pending;
     if (s != 0) {
         run_shutdown();
         write_exit_reports();
         std::_Exit(128 + s);
     }
-    if (stop_pending != 0) stop_here();
 }
 
 }  // namespace pc

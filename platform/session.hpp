@@ -12,16 +12,22 @@
 //                            locale's character set is UTF-8
 //   at_shutdown(fn)          a step of the orderly end (close output files, restore the screen);
 //                            steps run in reverse order of registration
-//   at_stop(give, take)      the steps of a stop (Ctrl-Z): give hands the terminal back as it
-//                            was, take takes it again and shows the screen as it is
+//   at_stop(give, take)      a pair of steps of a stop (Ctrl-Z): give before it (the ports let
+//                            go, the terminal handed back as it was), take once continued (the
+//                            terminal taken again, the screen shown as it is; nullptr: nothing
+//                            to take, a port is taken again at its next use); the give steps
+//                            run in reverse order of registration, the take steps in order
 //   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending
 //   safe_point()             called by every wait (key, line, delay): when a signal is
 //                            pending, runs the shutdown steps, writes the reports and ends the
 //                            process with 128 + the signal number. Records are written whole
 //                            between safe points, so no file ends in a partial line. A pending
-//                            stop gives the terminal back, stops the process (SIGTSTP's own
-//                            action; the kernel discards it in an orphaned process group) and,
-//                            once continued, takes the terminal again: the work goes on.
+//                            stop runs the give steps, stops the whole process group as a
+//                            shell's job (SIGTSTP's own action: a script that runs the program
+//                            stops with it, so its shell shows the prompt; the kernel discards
+//                            it in an orphaned process group) and, once continued, runs the
+//                            take steps: the work goes on. A program ended while stopped (the
+//                            signal, then SIGCONT) ends at once, without the take steps.
 //   run_when_due(step, at)   a step to run once the monotonic clock reaches `at` (ns), by
 //                            whatever wait is under way then; given again, its time moves
 //   run_due_steps()          runs the steps whose time has come; returns the milliseconds to

@@ -65,7 +65,8 @@ void deliver_held_bytes() {
     }
     connect(com, n, com.device.get());
     when_keys_idle(let_go_of_ports);
-    at_shutdown(let_go_of_ports);  // a program ended by a signal leaves no lock behind either
+    at_shutdown(let_go_of_ports);       // a program ended by a signal leaves no lock behind either
+    at_stop(let_go_of_ports, nullptr);  // nor one stopped (Ctrl-Z): taken again at its next use
 }
 
 // The port whose registers include `port`, with its line in place; nullptr when none does.

@@ -23,17 +23,22 @@ constexpr int escape_delay_ms = 25;  // a lone Esc reaches the program this soon
 
 SCREEN* terminal = nullptr;
 std::optional<TerminalFrontend> front;
+bool given_back = false;  // stopped: the terminal is as before the program, and the shell's
 
 // The shutdown step: the terminal as it was before the program (normal screen, cursor, modes).
+// A program ended while stopped leaves it alone: it was restored when given back, and touching
+// it from outside the foreground would stop the program again (SIGTTOU).
 void restore_terminal() {
     if (terminal == nullptr) return;
     set_frontend(nullptr);
-    if (front) {
-        front->tone_off();
-        front->reason_done();
-        front->progress_done();  // the title as it was
+    if (!given_back) {
+        if (front) {
+            front->tone_off();
+            front->reason_done();
+            front->progress_done();  // the title as it was
+        }
+        endwin();
     }
-    endwin();
     delscreen(terminal);
     terminal = nullptr;
 }
@@ -44,10 +49,12 @@ void give_terminal() {
     if (terminal == nullptr || !front) return;
     front->suspend();
     endwin();
+    given_back = true;
 }
 
 void take_terminal() {
     if (terminal == nullptr || !front) return;
+    given_back = false;
     front->resume();
 }
 

@@ -28,6 +28,7 @@
 #   leave_tool KEY     out through the exit confirmation; the program must have ended
 #   start_shell [COLUMNS ROWS]   a bare shell in a fresh pane, for runs the shell watches
 #   expect_restored STATUS       after a run under start_shell: status and terminal as before
+#   device, holds PID  the device behind $work/line; whether process PID has a descriptor of it
 #   lines FILE, wait_lines FILE COUNT SECONDS   a file's line count (0 when missing); waiting for it
 #   whole_lines FILE PATTERN     a file that is not empty, every line of the pattern, the last ended
 set -uo pipefail
@@ -221,6 +222,17 @@ expect_restored() {
   for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.05; done
   cmp -s "$work/before" "$work/after" || fail "the terminal's modes differ after the program"
   pane | grep -qF BEFORE || fail "what the shell showed before the program is gone"
+}
+
+device() { readlink -f "$work/line"; }
+# The whole name, as /dev/pts/1 is not /dev/pts/12 (the tool's own terminal, perhaps).
+holds() {
+  local fd line
+  line=$(device)
+  for fd in "/proc/$1/fd/"*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$line" ] && return 0
+  done
+  return 1
 }
 
 lines() { if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi; }

@@ -18,17 +18,6 @@ on_failure() {
 }
 
 log_record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$'
-device() { readlink -f "$work/line"; }
-# Whether process $1 has a descriptor of the line's device: the whole name, as /dev/pts/1 is
-# not /dev/pts/12 (the tool's own terminal, perhaps).
-holds() {
-  local fd line
-  line=$(device)
-  for fd in "/proc/$1/fd/"*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "$line" ] && return 0
-  done
-  return 1
-}
 # A key wait of about two seconds lets the line go: not sooner, and soon after (a machine that
 # the whole suite loads, QEMU guests included, has been seen later than five seconds).
 let_go() { # pid
