@@ -87,7 +87,7 @@ std::string binary_pid(int pid) {
     return bytes;
 }
 
-TEST(UucpLock, TheLockFileIsNamedAsSer2netAndLockdevNameIt) {
+TEST(UucpLock, TheLockFileIsNamedAsLockdevNamesIt) {
     struct Case {
         const char* path;
         const char* name;
