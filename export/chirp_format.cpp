@@ -63,9 +63,14 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
 
 std::string comment(const Heard& h) {
     std::string text;
-    if (h.memories > 0) {
-        text = "count " + std::to_string(h.count) + " in " +
-               plural(h.memories, "memory record", "memory records");
+    if (h.memories == 1) {
+        text = "count " + std::to_string(h.count) + " in 1 memory record";
+    } else if (h.memories > 1) {
+        // Downloads of one recorder repeat its memories: the count is the greatest, not a sum.
+        text = "count " + std::to_string(h.count) + " (" +
+               (h.files == 1 ? std::string("the greatest of ")
+                             : std::to_string(h.files) + " files' greatest added up from ") +
+               std::to_string(h.memories) + " memory records)";
     }
     if (h.logged > 0) {
         if (!text.empty()) text += "; ";
@@ -87,8 +92,12 @@ class ChirpFormat : public Format {
   public:
     ChirpFormat(std::FILE* out, long limit) : out_(out), limit_(limit) {}
 
-    bool add(const Source&, const Record& r) override {
-        table_.add(r);
+    bool add(const Source& source, const Record& r) override {
+        if (file_ == 0 || source.name != file_name_) {
+            file_name_ = source.name;
+            ++file_;
+        }
+        table_.add(r, file_);
         return true;
     }
 
@@ -111,6 +120,8 @@ class ChirpFormat : public Format {
   private:
     std::FILE* out_;
     long limit_;
+    std::string file_name_;  // the input being read, and its number from 1
+    std::uint32_t file_ = 0;
     FrequencyTable table_;
 };
 

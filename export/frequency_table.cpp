@@ -39,10 +39,18 @@ Heard& FrequencyTable::find(std::uint64_t hz) {
     return entries_.back();
 }
 
-void FrequencyTable::add(const Record& record) {
+void FrequencyTable::add(const Record& record, std::uint32_t file) {
     Heard& h = find(record.frequency_hz);
     if (record.kind == Kind::memory) {
-        h.count += record.count;
+        if (h.files == 0 || h.file != file) {
+            h.file = file;
+            h.greatest = 0;
+            ++h.files;
+        }
+        if (record.count > h.greatest) {
+            h.count += record.count - h.greatest;
+            h.greatest = record.count;
+        }
         ++h.memories;
         return;
     }

@@ -1,13 +1,19 @@
 // What is known of each distinct frequency: the counts of its memory records, how often it was
-// logged, and when first and last. Memory grows with the distinct frequencies only (40 bytes
+// logged, and when first and last. Memory grows with the distinct frequencies only (56 bytes
 // and an index slot each), never with the number of records.
 //
+// A recorder counts on between downloads, and each download appends all its memories again:
+// within one input a frequency's count is the greatest among its memory records (the last
+// download's, unless the recorder was cleared or that download ended early); the inputs' counts
+// add up, as those of several recorders. An input's records all come before the next input's.
+//
 // Interface summary:
-//   Heard                   one frequency's figures
-//   FrequencyTable::add(r)  a record's part: a memory record adds its count, every other record
-//                           is one logging at its time
-//   most_heard()            the frequencies, most heard first (counts and loggings together),
-//                           lower frequency first among equals
+//   Heard                         one frequency's figures
+//   FrequencyTable::add(r, file)  a record's part, `file` numbering its input: a memory record
+//                                 gives its count as above, every other record is one logging
+//                                 at its time
+//   most_heard()                  the frequencies, most heard first (counts and loggings
+//                                 together), lower frequency first among equals
 #pragma once
 
 #include <cstdint>
@@ -20,10 +26,13 @@ namespace exporter {
 
 struct Heard {
     std::uint64_t hz = 0;
-    std::uint64_t count = 0;  // sum of the memory records' counts
+    std::uint64_t count = 0;  // the inputs' greatest counts added up
     std::uint32_t memories = 0;
+    std::uint32_t files = 0;  // the inputs with a memory record of it; the last is `count`'s own
     std::uint32_t logged = 0;
-    std::int64_t first = 0;  // seconds_of() the first and last time logged, when logged
+    std::uint32_t file = 0;      // the input of the greatest count last added
+    std::uint64_t greatest = 0;  // that input's greatest count, already in `count`
+    std::int64_t first = 0;      // seconds_of() the first and last time logged, when logged
     std::int64_t last = 0;
 
     std::uint64_t weight() const { return count + logged; }
@@ -31,7 +40,7 @@ struct Heard {
 
 class FrequencyTable {
   public:
-    void add(const Record& record);
+    void add(const Record& record, std::uint32_t file);
     std::vector<const Heard*> most_heard() const;
 
   private:

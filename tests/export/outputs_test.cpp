@@ -34,8 +34,8 @@ std::string exported(Make make, const std::string& name, exporter::Settings sett
     {
         auto format = make(out, settings);
         long line = 0;
+        exporter::Record r;  // one for every line, as halvern-export reads them
         for (const std::string& l : lines) {
-            exporter::Record r;
             EXPECT_EQ(exporter::parse_record(l, r), "");
             format->add({name, ++line}, r);
         }
@@ -94,6 +94,39 @@ TEST(Chirp, MostHeardFirstWithCountsAndTimes) {
     exporter::Settings two;
     two.limit = 2;
     EXPECT_EQ(exported(exporter::make_chirp, "FREQ.DAT", two), header + first_two);
+}
+
+// A recorder downloaded three times into one file (its counts grown meanwhile, the last
+// download cut short) and a second recorder's file: within a file a frequency counts its greatest
+// count, never the sum of the downloads; the files add up.
+TEST(Chirp, RepeatedDownloadsCountOnceTheFilesAddUp) {
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"FREQ.DAT", "\"0146.520000\",00100"}, {"FREQ.DAT", "\"0162.550000\",00090"},
+        {"FREQ.DAT", "\"0146.520000\",00120"}, {"FREQ.DAT", "\"0162.550000\",00095"},
+        {"FREQ.DAT", "\"0146.520000\",00130"},  // cut short: 162.55 MHz stays at 95
+        {"B.DAT", "\"0162.550000\",00040"},
+    };
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        auto format = exporter::make_chirp(out, {});
+        exporter::Record r;
+        long line = 0;
+        for (const auto& [name, record] : inputs) {
+            EXPECT_EQ(exporter::parse_record(record, r), "");
+            format->add({name, ++line}, r);
+        }
+        EXPECT_TRUE(format->finish());
+    }
+    std::fclose(out);
+    const std::string result(text, size);
+    std::free(text);
+    EXPECT_EQ(result.substr(result.find('\n') + 1),
+              "1,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+              "count 135 (2 files' greatest added up from 3 memory records),,,,\n"
+              "2,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+              "count 130 (the greatest of 3 memory records),,,,\n");
 }
 
 // TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
