@@ -80,14 +80,6 @@ std::string comment(const Heard& h) {
     return text;
 }
 
-// The name: megahertz without trailing zeros past the third decimal ("146.520", "162.5625").
-std::string name_of(std::uint64_t hz) {
-    char text[24];
-    std::string name(text, put_mhz(text, hz));
-    while (name.size() > name.find('.') + 4 && name.back() == '0') name.pop_back();
-    return name;
-}
-
 class ChirpFormat : public Format {
   public:
     ChirpFormat(std::FILE* out, long limit) : out_(out), limit_(limit) {}
@@ -111,8 +103,9 @@ class ChirpFormat : public Format {
             const std::string_view mode = mode_for(h->hz), step = step_for(h->hz);
             std::fprintf(
                 out_, "%ld,%s,%s,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,%.*s,%.*s,,,%s,,,,\n",
-                ++location, name_of(h->hz).c_str(), mhz, static_cast<int>(mode.size()), mode.data(),
-                static_cast<int>(step.size()), step.data(), csv_field(comment(*h)).c_str());
+                ++location, mhz_name(h->hz).c_str(), mhz, static_cast<int>(mode.size()),
+                mode.data(), static_cast<int>(step.size()), step.data(),
+                csv_field(comment(*h)).c_str());
         }
         return true;
     }

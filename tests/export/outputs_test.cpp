@@ -212,6 +212,18 @@ TEST(Svg, ATimePanelForEachStretchOfRecords) {
     EXPECT_FALSE(has(one, "stretch"));
 }
 
+// The key of a few frequencies names each whole: 145.5125 MHz is not 145.512 MHz, and both get
+// a colour of their own.
+TEST(Svg, TheKeyShowsEachFrequencyWhole) {
+    const std::string out =
+        exported(exporter::make_svg, "x", {},
+                 {"00000,0145.512500,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W",
+                  "00001,0145.512000,07,13:21:14,WED,11-04-2020,34:41.26S,058:17.14W"});
+    for (const char* part : {">145.5125<", ">145.512<", "#1f77b4", "#ff7f0e"}) {
+        EXPECT_TRUE(has(out, part)) << part;
+    }
+}
+
 // More than ten frequencies at the positions: a colour scale, logarithmic and labelled so,
 // from the lowest frequency to the highest with round ones between.
 TEST(Svg, TheColourScaleSaysWhatItIs) {
