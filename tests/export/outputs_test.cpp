@@ -129,6 +129,26 @@ TEST(Chirp, RepeatedDownloadsCountOnceTheFilesAddUp) {
               "count 130 (the greatest of 3 memory records),,,,\n");
 }
 
+// The CHIRP row of one memory record: its given column (0 Location, 12 Mode, 13 TStep).
+std::string chirp_column(const std::string& mhz, int column) {
+    const std::string out =
+        exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
+    std::string row = out.substr(out.find('\n') + 1);
+    for (int c = 0; c < column; ++c) row.erase(0, row.find(',') + 1);
+    return row.substr(0, row.find(','));
+}
+
+// Mode: AM below 30 MHz and in the air band, WFM for broadcast, FM elsewhere; each band's upper
+// end is the next band's.
+TEST(Chirp, ModeOfTheBand) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0029.999999", "AM"},  {"0030.000000", "FM"}, {"0087.500000", "WFM"},
+        {"0107.999999", "WFM"}, {"0108.000000", "AM"}, {"0136.999999", "AM"},
+        {"0137.000000", "FM"},
+    };
+    for (const auto& [mhz, mode] : cases) EXPECT_EQ(chirp_column(mhz, 12), mode) << mhz;
+}
+
 // TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
 TEST(Chirp, TuningStepOfTheFrequencysRaster) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -137,13 +157,7 @@ TEST(Chirp, TuningStepOfTheFrequencysRaster) {
         {"0146.520100", "5.00"},  // on none: CHIRP rounds it
         {"0000.000000", "5.00"},
     };
-    for (const auto& [mhz, step] : cases) {
-        const std::string out =
-            exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
-        std::string row = out.substr(out.find('\n') + 1);
-        for (int column = 0; column < 13; ++column) row.erase(0, row.find(',') + 1);
-        EXPECT_EQ(row.substr(0, row.find(',')), step) << mhz;
-    }
+    for (const auto& [mhz, step] : cases) EXPECT_EQ(chirp_column(mhz, 13), step) << mhz;
 }
 
 // Sydney's summer time in December and February.
