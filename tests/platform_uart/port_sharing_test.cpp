@@ -16,6 +16,7 @@
 #include "com_fixture.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/line/system_console.hpp"
 #include "platform/line/uucp_lock.hpp"
 #include "platform/session.hpp"
 #include "pty_fixture.hpp"
@@ -233,6 +234,18 @@ TEST(PortSharing, TheSystemConsoleIsNeverAPort) {
             EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0xFE}) << c.list;
         }
     }
+}
+
+// /dev/console itself (5:1) is the console whatever the lists say; /dev/tty (5:0), the
+// program's own terminal, is not.
+TEST(PortSharing, DevConsoleIsTheConsoleAndDevTtyIsNot) {
+    SharedPort port;
+    std::ofstream(port.consoles) << "";  // lists that name nothing
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/console", &info), 0);
+    if (info.st_rdev != makedev(5, 1)) GTEST_SKIP() << "/dev/console is not 5:1 here (a container)";
+    EXPECT_TRUE(pc::is_system_console("/dev/console"));
+    EXPECT_FALSE(pc::is_system_console("/dev/tty"));
 }
 
 }  // namespace
