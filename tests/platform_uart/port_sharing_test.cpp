@@ -168,11 +168,19 @@ TEST(PortSharing, PollingForAKeyAndQuickKeysKeepTheLine) {
         pc::getch();  // the key is there: no wait
     }
     EXPECT_TRUE(port.held()) << "kbhit is no key wait";
+    constexpr milliseconds quick{1200};
     for (int dialog = 0; dialog < 3; ++dialog) {
-        SlowKeys keys(milliseconds(1200));
+        SlowKeys keys(quick);
         pc::getch();
     }
     EXPECT_TRUE(port.held()) << "each key came within the idle time";
+    // The key ended the wait's let-go: the waits that follow (a dialog's beep) run no step of
+    // it, even past the idle time of the last key wait.
+    for (const auto end = Clock::now() + (past_idle - quick); Clock::now() < end;) {
+        pc::run_due_steps();
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    EXPECT_TRUE(port.held()) << "a quick key's wait lets nothing go later";
 }
 
 // A lock file of a live program keeps COM1 from us, as a line with nothing attached, and says
