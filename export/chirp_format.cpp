@@ -67,9 +67,7 @@ std::string comment(const Heard& h) {
         text = "count " + std::to_string(h.count) + " in 1 memory record";
     } else if (h.memories > 1) {
         // Downloads of one recorder repeat its memories: the count is the greatest, not a sum.
-        text = "count " + std::to_string(h.count) + " (" +
-               (h.files == 1 ? std::string("the greatest of ")
-                             : std::to_string(h.files) + " files' greatest added up from ") +
+        text = "count " + std::to_string(h.count) + " (each input's greatest of " +
                std::to_string(h.memories) + " memory records)";
     }
     if (h.logged > 0) {

@@ -1,5 +1,5 @@
 // What is known of each distinct frequency: the counts of its memory records, how often it was
-// logged, and when first and last. Memory grows with the distinct frequencies only (56 bytes
+// logged, and when first and last. Memory grows with the distinct frequencies only (40 bytes
 // and an index slot each), never with the number of records.
 //
 // A recorder counts on between downloads, and each download appends all its memories again:
@@ -24,15 +24,19 @@
 
 namespace exporter {
 
+// An input's number is kept modulo inputs_apart, to fit beside the frequency: every
+// inputs_apart inputs all greatest counts are set to nothing, so that no entry passes for one
+// of an input it never saw.
+constexpr std::uint32_t inputs_apart = 1 << 13;
+
 struct Heard {
-    std::uint64_t hz = 0;
-    std::uint64_t count = 0;  // the inputs' greatest counts added up
+    std::uint64_t hz : 34 = 0;        // 9999.999999 MHz at most
+    std::uint64_t greatest : 17 = 0;  // in the input `input` numbers (a record counts to 99999)
+    std::uint64_t input : 13 = 0;
+    std::uint64_t count = 0;  // the inputs' greatest counts added up, that one's too
     std::uint32_t memories = 0;
-    std::uint32_t files = 0;  // the inputs with a memory record of it; the last is `count`'s own
     std::uint32_t logged = 0;
-    std::uint32_t file = 0;      // the input of the greatest count last added
-    std::uint64_t greatest = 0;  // that input's greatest count, already in `count`
-    std::int64_t first = 0;      // seconds_of() the first and last time logged, when logged
+    std::int64_t first = 0;  // seconds_of() the first and last time logged, when logged
     std::int64_t last = 0;
 
     std::uint64_t weight() const { return count + logged; }
@@ -49,6 +53,7 @@ class FrequencyTable {
 
     std::deque<Heard> entries_;         // stable while it grows: no copy of all at once
     std::vector<std::uint32_t> slots_;  // open addressing: entry index + 1, 0 empty
+    std::uint32_t file_ = 0;            // the input being read
 };
 
 }  // namespace exporter

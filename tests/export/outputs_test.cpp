@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/format.hpp"
+#include "export/frequency_table.hpp"
 #include "export/line_reader.hpp"
 #include "export/parse_record.hpp"
 #include "export/text_escape.hpp"
@@ -124,9 +125,9 @@ TEST(Chirp, RepeatedDownloadsCountOnceTheFilesAddUp) {
     std::free(text);
     EXPECT_EQ(result.substr(result.find('\n') + 1),
               "1,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-              "count 135 (2 files' greatest added up from 3 memory records),,,,\n"
+              "count 135 (each input's greatest of 3 memory records),,,,\n"
               "2,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
-              "count 130 (the greatest of 3 memory records),,,,\n");
+              "count 130 (each input's greatest of 3 memory records),,,,\n");
 }
 
 // The CHIRP row of one memory record: its given column (0 Location, 12 Mode, 13 TStep).
@@ -147,6 +148,21 @@ TEST(Chirp, ModeOfTheBand) {
         {"0137.000000", "FM"},
     };
     for (const auto& [mhz, mode] : cases) EXPECT_EQ(chirp_column(mhz, 12), mode) << mhz;
+}
+
+// An input's number is kept in a few bits: two inputs whose numbers those bits cannot tell
+// apart still add up, and the greatest count a record can have stays whole.
+TEST(FrequencyTable, InputsFarApartAddUpAndTheGreatestCountIsWhole) {
+    exporter::Record r;
+    ASSERT_EQ(exporter::parse_record("\"0146.520000\",99999", r), "");
+    exporter::FrequencyTable table;
+    table.add(r, 1);
+    r.count = 50;
+    table.add(r, 1 + exporter::inputs_apart);
+    const auto heard = table.most_heard();
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0]->count, 99999U + 50U);
+    EXPECT_EQ(heard[0]->hz, 146'520'000U);
 }
 
 // TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
