@@ -63,9 +63,12 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
 
 std::string comment(const Heard& h) {
     std::string text;
-    if (h.memories > 0) {
-        text = "count " + std::to_string(h.count) + " in " +
-               plural(h.memories, "memory record", "memory records");
+    if (h.memories == 1) {
+        text = "count " + std::to_string(h.count) + " in 1 memory record";
+    } else if (h.memories > 1) {
+        // Downloads of one recorder repeat its memories: the count is the greatest, not a sum.
+        text = "count " + std::to_string(h.count) + " (each input's greatest of " +
+               std::to_string(h.memories) + " memory records)";
     }
     if (h.logged > 0) {
         if (!text.empty()) text += "; ";
@@ -75,20 +78,16 @@ std::string comment(const Heard& h) {
     return text;
 }
 
-// The name: megahertz without trailing zeros past the third decimal ("146.520", "162.5625").
-std::string name_of(std::uint64_t hz) {
-    char text[24];
-    std::string name(text, put_mhz(text, hz));
-    while (name.size() > name.find('.') + 4 && name.back() == '0') name.pop_back();
-    return name;
-}
-
 class ChirpFormat : public Format {
   public:
     ChirpFormat(std::FILE* out, long limit) : out_(out), limit_(limit) {}
 
-    bool add(const Source&, const Record& r) override {
-        table_.add(r);
+    bool add(const Source& source, const Record& r) override {
+        if (file_ == 0 || source.name != file_name_) {
+            file_name_ = source.name;
+            ++file_;
+        }
+        table_.add(r, file_);
         return true;
     }
 
@@ -102,8 +101,9 @@ class ChirpFormat : public Format {
             const std::string_view mode = mode_for(h->hz), step = step_for(h->hz);
             std::fprintf(
                 out_, "%ld,%s,%s,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,%.*s,%.*s,,,%s,,,,\n",
-                ++location, name_of(h->hz).c_str(), mhz, static_cast<int>(mode.size()), mode.data(),
-                static_cast<int>(step.size()), step.data(), csv_field(comment(*h)).c_str());
+                ++location, mhz_name(h->hz).c_str(), mhz, static_cast<int>(mode.size()),
+                mode.data(), static_cast<int>(step.size()), step.data(),
+                csv_field(comment(*h)).c_str());
         }
         return true;
     }
@@ -111,6 +111,8 @@ class ChirpFormat : public Format {
   private:
     std::FILE* out_;
     long limit_;
+    std::string file_name_;  // the input being read, and its number from 1
+    std::uint32_t file_ = 0;
     FrequencyTable table_;
 };
 

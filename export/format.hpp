@@ -11,6 +11,8 @@
 //                         false when it could not (it said why on stderr)
 //   make_csv, make_chirp, make_gpx, make_svg   the four formats, writing to `out`
 //   put_mhz(out, hz)      "146.520000": megahertz with six decimals; returns the end
+//   mhz_name(hz)          "146.520", "145.5125": megahertz without the zeros past the third
+//                         decimal, as CHIRP's names and the picture's key show frequencies
 //   put_degrees(out, u)   "-0.123167": hundredths of a minute as decimal degrees with six
 //                         decimals (exact to the hundredth); returns the end
 #pragma once
@@ -51,6 +53,7 @@ std::unique_ptr<Format> make_gpx(std::FILE* out, const Settings& settings);
 std::unique_ptr<Format> make_svg(std::FILE* out, const Settings& settings);
 
 char* put_mhz(char* out, std::uint64_t hz);
+std::string mhz_name(std::uint64_t hz);
 char* put_degrees(char* out, std::int64_t units);
 char* put_unsigned(char* out, std::uint64_t value);
 

@@ -34,15 +34,27 @@ Heard& FrequencyTable::find(std::uint64_t hz) {
         if (h.hz == hz) return h;
         at = (at + 1) & mask;
     }
-    entries_.push_back(Heard{hz});
+    Heard& h = entries_.emplace_back();
+    h.hz = hz;
     slots_[at] = static_cast<std::uint32_t>(entries_.size());
-    return entries_.back();
+    return h;
 }
 
-void FrequencyTable::add(const Record& record) {
+void FrequencyTable::add(const Record& record, std::uint32_t file) {
+    if (file / inputs_apart != file_ / inputs_apart) {
+        for (Heard& e : entries_) e.greatest = 0;
+    }
+    file_ = file;
     Heard& h = find(record.frequency_hz);
     if (record.kind == Kind::memory) {
-        h.count += record.count;
+        if (h.input != file % inputs_apart) {  // its first in this input
+            h.input = file % inputs_apart;
+            h.greatest = 0;
+        }
+        if (record.count > h.greatest) {
+            h.count += record.count - h.greatest;
+            h.greatest = record.count;
+        }
         ++h.memories;
         return;
     }

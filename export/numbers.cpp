@@ -32,6 +32,13 @@ char* put_mhz(char* out, std::uint64_t hz) {
     return put_fraction(out, hz % 1'000'000);
 }
 
+std::string mhz_name(std::uint64_t hz) {
+    char text[24];
+    std::string name(text, put_mhz(text, hz));
+    while (name.size() > name.find('.') + 4 && name.back() == '0') name.pop_back();
+    return name;
+}
+
 // A hundredth of a minute is 1/6000 degree: millionths of a degree, rounded half up.
 char* put_degrees(char* out, std::int64_t units) {
     if (units < 0) *out++ = '-';

@@ -28,7 +28,7 @@ enum Panel : std::uint8_t { timeline, counts, positions };
 
 struct Point {
     double x, y;
-    std::uint32_t tag;  // timeline: the kind; positions: the frequency in kHz
+    std::uint64_t tag;  // timeline: the kind; positions: the frequency in Hz
     std::uint8_t panel;
 };
 
@@ -44,13 +44,13 @@ constexpr std::size_t few = 10;  // up to this many frequencies get a colour eac
 
 struct Extent {
     Range x, y;
-    std::uint32_t tag_lo = UINT32_MAX, tag_hi = 0;
+    std::uint64_t tag_lo = UINT64_MAX, tag_hi = 0;
     long points = 0;
-    std::vector<std::uint32_t> tags;  // the distinct tags in order, while there are few enough
+    std::vector<std::uint64_t> tags;  // the distinct tags in order, while there are few enough
     bool too_many = false;
     std::uint8_t kinds = 0;  // timeline: a bit for each kind of record seen
 
-    void add_tag(std::uint32_t tag) {
+    void add_tag(std::uint64_t tag) {
         if (too_many) return;
         const auto at = std::lower_bound(tags.begin(), tags.end(), tag);
         if (at != tags.end() && *at == tag) return;
@@ -61,7 +61,7 @@ struct Extent {
         }
         tags.insert(at, tag);
     }
-    std::size_t rank_of(std::uint32_t tag) const {
+    std::size_t rank_of(std::uint64_t tag) const {
         return static_cast<std::size_t>(std::lower_bound(tags.begin(), tags.end(), tag) -
                                         tags.begin());
     }
@@ -100,7 +100,7 @@ std::string colour_at(double t) {
 }
 
 // A few frequencies: a colour each, in frequency order. More: a colour scale, logarithmic in
-// frequency, since the bands a receiver covers lie a decade and more apart. In kHz, as the
+// frequency, since the bands a receiver covers lie a decade and more apart. In Hz, as the
 // positions' points carry them.
 class FrequencyColours {
   public:
@@ -112,12 +112,10 @@ class FrequencyColours {
               std::max(std::log(std::max(1.0, static_cast<double>(e.tag_hi))) - log_lo_, 1e-9)) {}
 
     bool categories() const { return categories_; }
-    double scale_at(double khz) const {
-        return (std::log(std::max(1.0, khz)) - log_lo_) / log_span_;
-    }
-    std::string colour(std::uint32_t khz) const {
-        if (categories_) return std::string(palette[extent_.rank_of(khz)]);
-        return colour_at(scale_at(khz));
+    double scale_at(double hz) const { return (std::log(std::max(1.0, hz)) - log_lo_) / log_span_; }
+    std::string colour(std::uint64_t hz) const {
+        if (categories_) return std::string(palette[extent_.rank_of(hz)]);
+        return colour_at(scale_at(static_cast<double>(hz)));
     }
 
   private:
@@ -137,7 +135,7 @@ class SvgFormat : public Format {
     bool finish() override;
 
   private:
-    void keep(Panel panel, double x, double y, std::uint32_t tag);
+    void keep(Panel panel, double x, double y, std::uint64_t tag);
     void draw_frame(double y0, const Scale& xs, const Scale& ys, const std::string& title,
                     const std::string& x_title, const std::string& y_title,
                     const std::vector<Tick>& x_ticks, const std::vector<Tick>& y_ticks);
@@ -158,7 +156,7 @@ class SvgFormat : public Format {
     std::array<Extent, 3> extent_{};
 };
 
-void SvgFormat::keep(Panel panel, double x, double y, std::uint32_t tag) {
+void SvgFormat::keep(Panel panel, double x, double y, std::uint64_t tag) {
     if (!spool_ && !spool_failed_) {
         spool_ = std::tmpfile();
         spool_failed_ = spool_ == nullptr;
@@ -186,11 +184,11 @@ bool SvgFormat::add(const Source&, const Record& r) {
     if (r.kind == Kind::memory) keep(counts, mhz, r.count, 0);
     if (r.has_time) {
         keep(timeline, static_cast<double>(seconds_of(r.time)), mhz,
-             static_cast<std::uint32_t>(r.kind));
+             static_cast<std::uint64_t>(r.kind));
     }
     if (r.has_fix) {
         keep(positions, r.fix.longitude.decimal_degrees(), r.fix.latitude.decimal_degrees(),
-             static_cast<std::uint32_t>(r.frequency_hz / 1000));
+             r.frequency_hz);
     }
     return true;
 }
@@ -344,13 +342,6 @@ std::pair<Scale, Scale> position_scales(const Extent& e, double y0) {
             Scale{lat_mid - lat_half, lat_mid + lat_half, y0 + top + plot_h, y0 + top}};
 }
 
-std::string khz_text(std::uint32_t khz) {
-    char mhz[24];
-    *put_mhz(mhz, std::uint64_t{khz} * 1000) = '\0';
-    mhz[std::strlen(mhz) - 3] = '\0';  // kHz resolution
-    return std::string(mhz);
-}
-
 void SvgFormat::draw_positions(double y0) {
     const auto [xs, ys] = position_scales(extent_[positions], y0);
     draw_frame(y0, xs, ys, "Positions (RIVDL_20), coloured by frequency",
@@ -373,15 +364,15 @@ void SvgFormat::draw_position_marks(const Scale& xs, const Scale& ys,
                                     const FrequencyColours& colours) {
     const int columns = static_cast<int>(positions_w / cell) + 1;
     const int rows = static_cast<int>(positions_h / cell) + 1;
-    std::vector<std::uint32_t> khz(static_cast<std::size_t>(columns * rows), 0);
+    std::vector<std::uint64_t> hz(static_cast<std::size_t>(columns * rows), 0);
     replay([&](const Point& p) {
         if (p.panel != positions) return;
         const int c = static_cast<int>((xs.at(p.x) - xs.from_px) / cell);
         const int r = static_cast<int>((ys.from_px - ys.at(p.y)) / cell);
-        khz[static_cast<std::size_t>(r * columns + c)] = p.tag + 1;
+        hz[static_cast<std::size_t>(r * columns + c)] = p.tag + 1;
     });
     for (int i = 0; i < columns * rows; ++i) {
-        const std::uint32_t k = khz[static_cast<std::size_t>(i)];
+        const std::uint64_t k = hz[static_cast<std::size_t>(i)];
         if (k == 0) continue;
         std::fprintf(out_,
                      "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\" stroke=\"#333\" "
@@ -400,7 +391,7 @@ void SvgFormat::draw_frequency_list(double key_x, double key_top) {
                      "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"5\" fill=\"%s\" stroke=\"#333\" "
                      "stroke-width=\"0.4\"/>"
                      "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n",
-                     key_x + 5, y, palette[i], key_x + 16, y + 4, khz_text(e.tags[i]).c_str());
+                     key_x + 5, y, palette[i], key_x + 16, y + 4, mhz_name(e.tags[i]).c_str());
     }
 }
 
@@ -421,16 +412,17 @@ void SvgFormat::draw_frequency_scale(double key_x, double key_top,
                  "<rect x=\"%.1f\" y=\"%.1f\" width=\"14\" height=\"%.1f\" "
                  "fill=\"url(#frequency)\" stroke=\"#444\"/>\n",
                  key_x, key_top, plot_h);
-    const auto y_of = [&](double khz_value) {
-        return key_top + plot_h - colours.scale_at(khz_value) * plot_h;
+    const auto y_of = [&](double hz_value) {
+        return key_top + plot_h - colours.scale_at(hz_value) * plot_h;
     };
-    std::vector<Tick> labels{{static_cast<double>(e.tag_lo), khz_text(e.tag_lo)},
-                             {static_cast<double>(e.tag_hi), khz_text(e.tag_hi)}};
-    for (const Tick& t : log_ticks(std::max(0.001, e.tag_lo / 1000.0), e.tag_hi / 1000.0)) {
-        const double y = y_of(t.value * 1000);
+    std::vector<Tick> labels{{static_cast<double>(e.tag_lo), mhz_name(e.tag_lo)},
+                             {static_cast<double>(e.tag_hi), mhz_name(e.tag_hi)}};
+    for (const Tick& t : log_ticks(std::max(0.001, static_cast<double>(e.tag_lo) / 1e6),
+                                   static_cast<double>(e.tag_hi) / 1e6)) {
+        const double y = y_of(t.value * 1e6);
         bool room = true;
         for (const Tick& l : labels) room = room && std::fabs(y_of(l.value) - y) >= 16;
-        if (room) labels.push_back({t.value * 1000, t.label});
+        if (room) labels.push_back({t.value * 1e6, t.label});
     }
     for (const Tick& l : labels) {
         const double y = y_of(l.value);

@@ -29,7 +29,10 @@ std::optional<int> holder(const std::string& file) {
     std::array<char, 64> text{};
     const ssize_t n = ::read(fd, text.data(), text.size() - 1);
     ::close(fd);
-    if (n == 4 && (text[0] < ' ' || text[3] < ' ')) {
+    // Four bytes are binary unless they read as text: a PID of three digits written bare
+    // ("123\n") is four bytes too, and a binary PID's high byte is always 0.
+    if (n == 4 && std::string_view(text.data(), 4).find_first_not_of(" 0123456789\n") !=
+                      std::string_view::npos) {
         int pid = 0;
         std::memcpy(&pid, text.data(), sizeof pid);
         return pid > 0 ? std::optional<int>(pid) : std::nullopt;

@@ -1,5 +1,6 @@
-// The UUCP lock files by which serial programs on Linux (ser2net, minicom, lockdev) tell one
-// another that a device is in use, beside the flock and the exclusive mode of tty.hpp.
+// The UUCP lock files by which serial programs on Linux (minicom, cu, lockdev) tell one another
+// that a device is in use, beside the flock and the exclusive mode of tty.hpp. Debian's ser2net
+// writes none, nor takes any other lock on its device.
 //
 // Interface summary:
 //   lock_file_name(path)     "LCK.." and the path without its leading "/dev/", each further

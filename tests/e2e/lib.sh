@@ -6,7 +6,8 @@
 #                      the machine's /run/lock
 #   needs TOOL...      skips the script (status 77) when a host tool is missing
 #   built PROGRAM...   fails when a program is not in bin
-#   new_pane COMMAND [COLUMNS ROWS]   a tmux pane of its own (own server: socket sock) running COMMAND
+#   new_pane COMMAND [COLUMNS ROWS]   a tmux pane of its own (own server: socket sock) running COMMAND;
+#                      every server is ended at exit and its socket file removed
 #   t, pane            tmux on the current socket; the pane's text (capture-pane options pass on)
 #   fail TEXT          the failure with the pane and the simulator's stderr, status 1; a script's
 #                      on_failure function, when it has one, adds what else it wants shown
@@ -52,7 +53,11 @@ wait_seconds=5
 
 e2e_cleanup() {
   local s
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
+  # A server that ends leaves its socket file behind: removed with it.
+  for s in "${sockets[@]}"; do
+    tmux -L "$s" kill-server 2>/dev/null
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$s"
+  done
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   stop_network
   rm -rf "$work"

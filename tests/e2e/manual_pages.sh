@@ -3,7 +3,8 @@
 # with the sections a person looks for and the texts it may meet (the title while an error
 # shows, a server's refusal, Ctrl-Z, KESTRINE's echo without an answer), the wire-trace
 # examples are in the trace's own layout,
-# and the pages of halvern-sim and halvern-export name exactly the options their --help lists.
+# the pages of halvern-sim and halvern-export name exactly the options their --help lists, and
+# each whatis entry names HALVERN, so that `man -k halvern` lists them all.
 # Usage: manual_pages.sh BIN_DIR
 set -uo pipefail
 
@@ -32,6 +33,15 @@ for page in "$man_dir"/*.1; do
     grep -qx "\\.SH \"*$section\"*" "$page" || fail "$name has no $section section"
   done
 done
+
+# `man -k halvern` lists every page: its whatis entry (the NAME line, as mandb reads it) names
+# the maker.
+if command -v lexgrog >/dev/null; then
+  for page in "$man_dir"/*.1; do
+    entry=$(lexgrog "$page" 2>&1)
+    grep -qi halvern <<<"${entry#*: }" || fail "$(basename "$page"): man -k halvern misses it: $entry"
+  done
+fi
 
 # A trace line as the platform writes it: time, port, direction, hex, and the same bytes as
 # text between bars; or the speed and format the program set.

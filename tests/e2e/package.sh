@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package, as a person gets it: built with CPack from a fresh optimised build, it
-# holds the six programs and their manual pages, depends on the ncurses library and gives
-# lintian nothing to report; unpacked into a scratch root, TRACEL20 runs from there in a
+# holds the six programs, their manual pages and README, depends on the ncurses library and
+# gives lintian nothing to report; unpacked into a scratch root, TRACEL20 runs from there in a
 # terminal and its manual page is found by man. `cmake --install` lays out the same files under
 # a prefix.
 # Usage: package.sh BIN_DIR (the programs are built afresh; BIN_DIR must exist but is not used)
@@ -33,6 +33,12 @@ for program in "${programs[@]}"; do
     fail "the package has no executable usr/bin/$program"
   grep -qE " \./usr/share/man/man1/$program\.1\.gz\$" <<<"$contents" ||
     fail "the package has no usr/share/man/man1/$program.1.gz"
+done
+# README's advice on connecting the instrument (the ports, who shares them) goes with it.
+readme=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/halvern-tools/README.md.gz |
+  gzip -dc) || fail "the package has no usr/share/doc/halvern-tools/README.md.gz"
+for text in "## Connecting the instrument" "HALVERN_COM1" "/proc/locks"; do
+  grep -qF -- "$text" <<<"$readme" || fail "the packaged README lacks '$text'"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||

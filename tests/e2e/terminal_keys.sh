@@ -7,7 +7,8 @@
 #   input; Alt with a cursor key is one PC key too;
 # - Ctrl-J is the character 10, not Enter: it does not close the port dialog, nor send
 #   KESTRINE's frequency;
-# - a letter beyond ASCII is its PC code (é is 130), one cell on the screen and é on disk.
+# - a letter beyond ASCII is its PC code (é is 130), one cell on the screen and é on disk; one
+#   cut short by another key is dropped; ISO 8859-1's last letter, ÿ, is the PC's ÿ.
 # Usage: terminal_keys.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
@@ -108,5 +109,47 @@ expect_text "Download complete!" 10
 t send-keys Space
 expect_text "MAIN MENU:"
 leave_tool 5
+
+# Bytes as the terminal sends them, raw (a paste), into the file-name dialog.
+paste_bytes() {
+  printf "$1" >"$work/bytes"
+  t load-buffer -b raw "$work/bytes"
+  t paste-buffer -d -b raw
+}
+
+case="a letter cut short by another key"
+# The first byte of é, then another key, then é's last byte: the cut letter and the stray byte
+# are dropped, and nothing of é comes back after the key that cut it.
+tool_env="LC_ALL=C.UTF-8" start_tool TRACEL20
+t send-keys 2
+expect_text "SELECT OUTPUT FILENAME"
+paste_bytes 'a\xc3b\xa9c.dat'
+t send-keys Enter
+expect_text "MAIN MENU:"
+status_row | grep -qE '(^| )ABC\.DAT *$' || fail "the name is not ABC.DAT: $(status_row)"
+leave_tool 5
+
+case="the last letter of a single-byte locale"
+# Under ISO 8859-1 ÿ is the byte FF: the PC's ÿ (code 152), on disk ÿ in UTF-8, not the PC's
+# last code (255, a no-break space).
+if localedef -i C -f ISO-8859-1 "$work/C.ISO-8859-1" >/dev/null 2>&1; then
+  serve tracelle --memories=3
+  tool_env="LOCPATH=$work LC_ALL=C.ISO-8859-1" start_tool TRACEL20
+  t send-keys 2
+  expect_text "SELECT OUTPUT FILENAME"
+  paste_bytes '\xffx.dat'
+  t send-keys Enter
+  expect_text "MAIN MENU:"
+  t send-keys 3
+  expect_text "Are you sure?"
+  t send-keys y
+  expect_text "Download complete!" 10
+  [ "$(lines "$work/ÿX.DAT")" = 3 ] || fail "ÿX.DAT does not hold the 3 memories: $(ls "$work")"
+  t send-keys Space
+  expect_text "MAIN MENU:"
+  leave_tool 5
+else
+  echo "skipped: $case (localedef cannot make ISO-8859-1 here)"
+fi
 
 echo "terminal_keys: all cases passed"

@@ -2,9 +2,10 @@
 # README's first command as a person types it, in lower case: ./try builds what it needs with
 # its progress on show (into build/, the default preset), runs the tool against its simulated
 # instrument, and at the end shows the simulator's last messages and leaves nothing in the
-# temporary directory. Ctrl-Z stops the whole job, the script and its simulator with the tool,
-# so the shell's prompt comes back; after `fg` the screen is drawn anew and the tool works with
-# the simulator. A tool it does not know gets the usage and status 2.
+# temporary directory; cpack then packages what it built. Ctrl-Z stops the whole job, the
+# script and its simulator with the tool, so the shell's prompt comes back; after `fg` the screen
+# is drawn anew and the tool works with the simulator. A tool it does not know gets the usage and
+# status 2.
 # Usage: try_script.sh BIN_DIR (./try builds its own programs; BIN_DIR is not used)
 source "$(dirname "$0")/lib.sh"
 needs tmux cmake ninja
@@ -52,4 +53,11 @@ expect_text "rc=0"
 pane -S -50 | grep -qE '^\[[0-9]+/[0-9]+\] ' || fail "no build progress was shown"
 pane -S -50 | grep -qF "receiver: WFM" || fail "the simulator's messages were not shown"
 [ -z "$(ls -A "$work/tmp")" ] || fail "./try left $(ls -A "$work/tmp") in the temporary directory"
+# What ./try built is the whole package: README's cpack works in build/ next (its output kept in
+# the scratch folder).
+if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+  (cd "$src/build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 ||
+    fail "cpack -G DEB after ./try: $(tail -n 5 "$work/cpack.log")"
+  ls "$work/package"/halvern-tools_*.deb >/dev/null 2>&1 || fail "cpack after ./try made no .deb"
+fi
 echo "try_script: all cases passed"

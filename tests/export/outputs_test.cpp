@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/format.hpp"
+#include "export/frequency_table.hpp"
 #include "export/line_reader.hpp"
 #include "export/parse_record.hpp"
 #include "export/text_escape.hpp"
@@ -34,8 +35,8 @@ std::string exported(Make make, const std::string& name, exporter::Settings sett
     {
         auto format = make(out, settings);
         long line = 0;
+        exporter::Record r;  // one for every line, as halvern-export reads them
         for (const std::string& l : lines) {
-            exporter::Record r;
             EXPECT_EQ(exporter::parse_record(l, r), "");
             format->add({name, ++line}, r);
         }
@@ -96,6 +97,74 @@ TEST(Chirp, MostHeardFirstWithCountsAndTimes) {
     EXPECT_EQ(exported(exporter::make_chirp, "FREQ.DAT", two), header + first_two);
 }
 
+// A recorder downloaded three times into one file (its counts grown meanwhile, the last
+// download cut short) and a second recorder's file: within a file a frequency counts its greatest
+// count, never the sum of the downloads; the files add up.
+TEST(Chirp, RepeatedDownloadsCountOnceTheFilesAddUp) {
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"FREQ.DAT", "\"0146.520000\",00100"}, {"FREQ.DAT", "\"0162.550000\",00090"},
+        {"FREQ.DAT", "\"0146.520000\",00120"}, {"FREQ.DAT", "\"0162.550000\",00095"},
+        {"FREQ.DAT", "\"0146.520000\",00130"},  // cut short: 162.55 MHz stays at 95
+        {"B.DAT", "\"0162.550000\",00040"},
+    };
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    {
+        auto format = exporter::make_chirp(out, {});
+        exporter::Record r;
+        long line = 0;
+        for (const auto& [name, record] : inputs) {
+            EXPECT_EQ(exporter::parse_record(record, r), "");
+            format->add({name, ++line}, r);
+        }
+        EXPECT_TRUE(format->finish());
+    }
+    std::fclose(out);
+    const std::string result(text, size);
+    std::free(text);
+    EXPECT_EQ(result.substr(result.find('\n') + 1),
+              "1,162.550,162.550000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+              "count 135 (each input's greatest of 3 memory records),,,,\n"
+              "2,146.520,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,"
+              "count 130 (each input's greatest of 3 memory records),,,,\n");
+}
+
+// The CHIRP row of one memory record: its given column (0 Location, 12 Mode, 13 TStep).
+std::string chirp_column(const std::string& mhz, int column) {
+    const std::string out =
+        exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
+    std::string row = out.substr(out.find('\n') + 1);
+    for (int c = 0; c < column; ++c) row.erase(0, row.find(',') + 1);
+    return row.substr(0, row.find(','));
+}
+
+// Mode: AM below 30 MHz and in the air band, WFM for broadcast, FM elsewhere; each band's upper
+// end is the next band's.
+TEST(Chirp, ModeOfTheBand) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0029.999999", "AM"},  {"0030.000000", "FM"}, {"0087.500000", "WFM"},
+        {"0107.999999", "WFM"}, {"0108.000000", "AM"}, {"0136.999999", "AM"},
+        {"0137.000000", "FM"},
+    };
+    for (const auto& [mhz, mode] : cases) EXPECT_EQ(chirp_column(mhz, 12), mode) << mhz;
+}
+
+// An input's number is kept in a few bits: two inputs whose numbers those bits cannot tell
+// apart still add up, and the greatest count a record can have stays whole.
+TEST(FrequencyTable, InputsFarApartAddUpAndTheGreatestCountIsWhole) {
+    exporter::Record r;
+    ASSERT_EQ(exporter::parse_record("\"0146.520000\",99999", r), "");
+    exporter::FrequencyTable table;
+    table.add(r, 1);
+    r.count = 50;
+    table.add(r, 1 + exporter::inputs_apart);
+    const auto heard = table.most_heard();
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard[0]->count, 99999U + 50U);
+    EXPECT_EQ(heard[0]->hz, 146'520'000U);
+}
+
 // TStep: the coarsest raster among CHIRP's steps that the frequency lies on.
 TEST(Chirp, TuningStepOfTheFrequencysRaster) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -104,13 +173,7 @@ TEST(Chirp, TuningStepOfTheFrequencysRaster) {
         {"0146.520100", "5.00"},  // on none: CHIRP rounds it
         {"0000.000000", "5.00"},
     };
-    for (const auto& [mhz, step] : cases) {
-        const std::string out =
-            exported(exporter::make_chirp, "FREQ.DAT", {}, {"\"" + mhz + "\",00001"});
-        std::string row = out.substr(out.find('\n') + 1);
-        for (int column = 0; column < 13; ++column) row.erase(0, row.find(',') + 1);
-        EXPECT_EQ(row.substr(0, row.find(',')), step) << mhz;
-    }
+    for (const auto& [mhz, step] : cases) EXPECT_EQ(chirp_column(mhz, 13), step) << mhz;
 }
 
 // Sydney's summer time in December and February.
@@ -177,6 +240,18 @@ TEST(Svg, ATimePanelForEachStretchOfRecords) {
                                       "0446.006250 MHz     Sat Dec 26 05:25:12 2026"});
     EXPECT_TRUE(has(one, "Frequencies heard over time</text>"));
     EXPECT_FALSE(has(one, "stretch"));
+}
+
+// The key of a few frequencies names each whole: 145.5125 MHz is not 145.512 MHz, and both get
+// a colour of their own.
+TEST(Svg, TheKeyShowsEachFrequencyWhole) {
+    const std::string out =
+        exported(exporter::make_svg, "x", {},
+                 {"00000,0145.512500,07,13:20:14,WED,11-04-2020,34:40.26S,058:16.14W",
+                  "00001,0145.512000,07,13:21:14,WED,11-04-2020,34:41.26S,058:17.14W"});
+    for (const char* part : {">145.5125<", ">145.512<", "#1f77b4", "#ff7f0e"}) {
+        EXPECT_TRUE(has(out, part)) << part;
+    }
 }
 
 // More than ten frequencies at the positions: a colour scale, logarithmic and labelled so,

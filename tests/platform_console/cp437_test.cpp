@@ -27,6 +27,7 @@ TEST(Cp437, PcTextBecomesUtf8) {
     const Case cases[] = {
         {"FREQ.DAT", "FREQ.DAT"},
         {"\x82.DAT", "\xC3\xA9.DAT"},                        // é: two bytes
+        {"\x80.DAT", "\xC3\x87.DAT"},                        // Ç, the first high code
         {"CAF\x90\\\xE9.TXT", "CAF\xC3\x89\\\xCE\x98.TXT"},  // É and Θ; the separator kept
         {"\xB0\xFF", "\xE2\x96\x91\xC2\xA0"},                // ░ (three bytes) and the last code
         {"", ""},

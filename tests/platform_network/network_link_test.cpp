@@ -286,4 +286,29 @@ TEST(NetworkLink, ARefusedOrUnknownServerIsTriedAgainOnlyEveryHalfSecond) {
     }
 }
 
+// A connection that proved good (a second up) and then drops is a pulled cable: the next use
+// connects again at once, with no time passing on the link's clock; only a server that ends a
+// connection sooner, as a refusal, waits the half second (above).
+TEST(NetworkLink, AGoodConnectionThatDropsIsMadeAgainAtOnce) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    pc::NetworkLink link(address_of("socket://127.0.0.1:" + server.port()), "COM1 (socket)", 1);
+    ASSERT_TRUE(connect(link));
+    ASSERT_TRUE(server.accept());
+    EXPECT_TRUE(link.ensure_open(now() + 1'100'000'000)) << "up for more than a second";
+    server.drop_client();
+    data_from(link, 1);
+    ASSERT_FALSE(link.is_open());
+    const std::int64_t dropped = now();
+    bool again = false;
+    for (const std::int64_t until = dropped + 2'000'000'000; !again && now() < until;) {
+        again = link.ensure_open(dropped);
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(server.accept());
+    EXPECT_EQ(link.opens(), 2);
+    pc::take_exit_reports();
+}
+
 }  // namespace

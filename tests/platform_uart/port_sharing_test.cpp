@@ -16,6 +16,7 @@
 #include "com_fixture.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/line/system_console.hpp"
 #include "platform/line/uucp_lock.hpp"
 #include "platform/session.hpp"
 #include "pty_fixture.hpp"
@@ -167,11 +168,19 @@ TEST(PortSharing, PollingForAKeyAndQuickKeysKeepTheLine) {
         pc::getch();  // the key is there: no wait
     }
     EXPECT_TRUE(port.held()) << "kbhit is no key wait";
+    constexpr milliseconds quick{1200};
     for (int dialog = 0; dialog < 3; ++dialog) {
-        SlowKeys keys(milliseconds(1200));
+        SlowKeys keys(quick);
         pc::getch();
     }
     EXPECT_TRUE(port.held()) << "each key came within the idle time";
+    // The key ended the wait's let-go: the waits that follow (a dialog's beep) run no step of
+    // it, even past the idle time of the last key wait.
+    for (const auto end = Clock::now() + (past_idle - quick); Clock::now() < end;) {
+        pc::run_due_steps();
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    EXPECT_TRUE(port.held()) << "a quick key's wait lets nothing go later";
 }
 
 // A lock file of a live program keeps COM1 from us, as a line with nothing attached, and says
@@ -233,6 +242,18 @@ TEST(PortSharing, TheSystemConsoleIsNeverAPort) {
             EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0xFE}) << c.list;
         }
     }
+}
+
+// /dev/console itself (5:1) is the console whatever the lists say; /dev/tty (5:0), the
+// program's own terminal, is not.
+TEST(PortSharing, DevConsoleIsTheConsoleAndDevTtyIsNot) {
+    SharedPort port;
+    std::ofstream(port.consoles) << "";  // lists that name nothing
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/console", &info), 0);
+    if (info.st_rdev != makedev(5, 1)) GTEST_SKIP() << "/dev/console is not 5:1 here (a container)";
+    EXPECT_TRUE(pc::is_system_console("/dev/console"));
+    EXPECT_FALSE(pc::is_system_console("/dev/tty"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -53,13 +54,32 @@ void write_file(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A PID that no process has: a child that has ended and been reaped.
-int gone_pid() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
+// A PID that no process can have: above the kernel's limit (PID_MAX_LIMIT, 2^22), so no other
+// program on the machine is given it meanwhile (a reaped child's PID comes back once they wrap).
+constexpr int gone_pid = (1 << 22) + 1;
+
+// A process of the test's own that lives as long as the object: a holder whose life does not
+// depend on the process that ran the test.
+class LiveProcess {
+  public:
+    LiveProcess() : pid_(::fork()) {
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~LiveProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+    int pid() const { return static_cast<int>(pid_); }
+
+  private:
+    pid_t pid_;
+};
 
 std::string binary_pid(int pid) {
     std::string bytes(sizeof pid, '\0');
@@ -67,7 +87,7 @@ std::string binary_pid(int pid) {
     return bytes;
 }
 
-TEST(UucpLock, TheLockFileIsNamedAsSer2netAndLockdevNameIt) {
+TEST(UucpLock, TheLockFileIsNamedAsLockdevNamesIt) {
     struct Case {
         const char* path;
         const char* name;
@@ -108,8 +128,12 @@ TEST(UucpLock, ALiveProgramsLockIsRespectedAndAStaleOneRemoved) {
     const auto link = dir / "line";
     std::filesystem::create_symlink(pty.slave(), link);
     TempDir locks;
-    const LockDirs dirs("/nonexistent-lock-folder:" + locks.path().string());
-    const int live = static_cast<int>(::getppid());
+    // A folder that is not there (inside the test's own, so the machine has none of its own
+    // there), then the test's: the machine's lock folders are never looked at.
+    const LockDirs dirs((dir / "missing").string() + ":" + locks.path().string());
+    const LiveProcess holder;
+    ASSERT_GT(holder.pid(), 0);
+    const int live = holder.pid();
     const std::string device_lock = pc::lock_file_name(pty.slave());
     const std::string link_lock = pc::lock_file_name(link.string());
     const std::string short_lock = "LCK.." + std::filesystem::path(pty.slave()).filename().string();
@@ -120,13 +144,16 @@ TEST(UucpLock, ALiveProgramsLockIsRespectedAndAStaleOneRemoved) {
     };
     // Our own PID: another line of this program holds the device (its open then tells).
     const std::string ours = "     " + std::to_string(::getpid()) + "\n";
-    const std::array<Case, 7> cases = {{
+    const std::array<Case, 8> cases = {{
         {device_lock, "     " + std::to_string(live) + "\n", live},
         {short_lock, "     " + std::to_string(live) + "\n", live},  // as cu writes it
         {device_lock, binary_pid(live), live},
         {link_lock, std::to_string(live) + "\n", live},
-        {device_lock, "     " + std::to_string(gone_pid()) + "\n", 0},
-        {link_lock, binary_pid(gone_pid()), 0},
+        // Four bytes of text, as a PID of three digits written bare ("123\n"): not binary.
+        // PID 1 is the one live PID of so few digits that every system has.
+        {device_lock, "  1\n", 1},
+        {device_lock, "     " + std::to_string(gone_pid) + "\n", 0},
+        {link_lock, binary_pid(gone_pid), 0},
         {device_lock, ours, 0},
     }};
     for (const Case& c : cases) {
