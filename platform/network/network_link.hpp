@@ -7,6 +7,11 @@
 // platform/line/real_line.hpp):
 //   NetworkLink(address, label, com)   nothing is done yet; label ("COM1 (rfc2217://shack:2001)")
 //                              leads the reason at exit, com numbers the trace lines
+//   connecting()               a connection made for the program's use is under way: the first
+//                              since the port was taken, or since a good one was lost, from
+//                              its start until the server's first answer (rfc2217) or the
+//                              connect (socket://), 3 s at most (a connect still under way
+//                              then fails as timed out); the line's access waits for it
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A
 //                              failed connection is tried again after retry_interval; its
 //                              reason, and that of a lost connection, is kept for stderr at
@@ -54,6 +59,7 @@ class NetworkLink final : public FarEnd {
     NetworkLink& operator=(const NetworkLink&) = delete;
 
     bool ensure_open(Nanoseconds at) override;
+    bool connecting() const override;
     bool is_open() const override;
     int opens() const override;
     int descriptor() const override;
