@@ -47,9 +47,9 @@ struct RealLine::State final : LineIo {
     // begin once it is made. A key typed meanwhile ends the wait, so that Esc acts where the
     // program looks for it (its next access waits on); a signal is seen to at once.
     Nanoseconds await_connection(Nanoseconds at) {
-        idle();
         const bool key_before = frontend().key_waiting();
         while (line.connecting() && (key_before || !frontend().key_waiting())) {
+            idle();  // the screen as it is now, "Downloading" and the like
             const short revents =
                 block_on_line(line.descriptor(), line.poll_events(), at + connection_look);
             if (revents != 0) line.line_event(revents, received);

@@ -23,7 +23,8 @@
 //                              device already in use" is the reason
 //   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
 //                              subnegotiation taken out; negotiations are answered at once
-//   holding(), send(byte)      the transmit holding register: full while much waits unsent;
+//   holding(), send(byte)      the transmit holding register: full while much waits unsent
+//                              and while a connection is under way;
 //   deliver()                  bytes written go out once the program stops writing: a
 //                              request in one segment and one system call
 //   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once when connected, and
@@ -34,11 +35,13 @@
 //
 // At every connection an rfc2217 link sends its negotiation (BINARY, SUPPRESS-GO-AHEAD,
 // COM-PORT-OPTION), the line settings, the modem lines and PURGE-DATA of the server's input;
-// it never waits for the server's answers. A socket link sends only data: the trace says, and
-// while nothing else is wrong the reason at exit, that the rate and format the program set must
-// be set on the server. The wire trace gets a line for each connection made, lost or refused. A
-// server that sends without reading what we send (the unsent bytes pile up past max_unsent) is
-// dropped as a lost connection.
+// it sends them without waiting for the server's answers, and holds the program's first byte
+// until the server has said anything (a tunnel's far end may be connected long after its near
+// end took our connection; what we sent stays ahead of the request). A socket link sends only data:
+// the trace says, and while nothing else is wrong the reason at exit, that the rate and format the
+// program set must be set on the server. The wire trace gets a line for each connection made, lost
+// or refused. A server that sends without reading what we send (the unsent bytes pile up past
+// max_unsent) is dropped as a lost connection.
 #pragma once
 
 #include <cstdint>

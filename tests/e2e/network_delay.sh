@@ -4,7 +4,8 @@
 # trips of a mobile link, delaying_proxy.py) and whose bytes then take a few milliseconds each
 # way. The connection's time is not the instrument's: after an idle at the menu has let the
 # port go, KESTRINE sets a mode (its three attempts of 60 ms each are shorter than the set-up)
-# and TRACEL20 downloads (its ten attempts too), each with every request sent once.
+# and TRACEL20 downloads (its ten attempts too), each with every request sent once; while the
+# connection is waited for, ESC ends TRACEL20's download and Ctrl-C ends KESTRINE at once.
 # Usage: network_delay.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux ser2net ss python3
@@ -111,6 +112,28 @@ cat "$work/expected.dat" "$work/expected.dat" | cmp -s - "$work/FREQ.DAT" ||
 [ "$(times_sent "FE FE 9E E0 7F 09 FD")" = 2 ] ||
   fail "the identification request went out $(times_sent "FE FE 9E E0 7F 09 FD") times, not once a download"
 leave_tool 5
+
+# --- keys while the connection is waited for: a tunnel whose far end never comes ---
+setup_ms=60000
+tunnel
+case="TRACEL20 ESC while connecting"
+start_tool TRACEL20 "Tracelle(tm)"
+t send-keys 3
+expect_text "Are you sure?"
+t send-keys y
+expect_text "Downloading Frequency Data..."
+t send-keys Escape
+expect_text "MAIN MENU:" 2  # sooner than the connection's 3 s
+leave_tool 5
+case="KESTRINE Ctrl-C while connecting"
+start_tool KESTRINE "Kestrine(tm)"
+t send-keys 4
+expect_text "SELECT RECEIVER MODE"
+t send-keys 1
+sleep 0.3
+t send-keys C-c
+for _ in $(seq 40); do kill -0 "$tool_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$tool_pid" 2>/dev/null && fail "Ctrl-C did not end KESTRINE while it connected"
 tool_env=
 
 echo "network_delay: all cases passed"
