@@ -8,10 +8,19 @@ other after the latency. Prints the port it listens on, then serves until killed
 Usage: delaying_proxy.py TARGET_PORT SETUP_MS LATENCY_MS
 """
 import asyncio
+import socket
 import sys
 
 
-async def carry(reader, writer, latency):
+def acknowledge_now(reader_side):
+    """What was read is acknowledged at once: a server that lets Nagle hold its next write until
+    then (ser2net does) must not wait for our delayed ACK, which is no part of the link."""
+    sock = reader_side.get_extra_info("socket")
+    if sock is not None and hasattr(socket, "TCP_QUICKACK"):
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
+
+
+async def carry(reader, writer, latency, reader_side):
     """Every chunk from reader to writer, each delayed by latency after it came."""
     loop = asyncio.get_running_loop()
     queue = asyncio.Queue()
@@ -29,6 +38,7 @@ async def carry(reader, writer, latency):
     delivering = asyncio.ensure_future(deliver())
     try:
         while chunk := await reader.read(4096):
+            acknowledge_now(reader_side)
             queue.put_nowait((loop.time() + latency, chunk))
     except ConnectionError:
         pass
@@ -49,8 +59,8 @@ async def main():
         except OSError:
             near_writer.close()
             return
-        await asyncio.gather(carry(near_reader, far_writer, latency),
-                             carry(far_reader, near_writer, latency))
+        await asyncio.gather(carry(near_reader, far_writer, latency, near_writer),
+                             carry(far_reader, near_writer, latency, far_writer))
 
     server = await asyncio.start_server(client, "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)
