@@ -7,6 +7,9 @@
 //   ensure_open(at)              opens (connects) when closed, without waiting; true when open;
 //                                called at the program's first byte in or out, never for
 //                                register writes alone
+//   connecting()                 a connection under way that the program's access waits for (a
+//                                network far end, bounded by it): the far end's time, not the
+//                                instrument's
 //   is_open(), opens()           whether it is open now, and how often it was opened
 //   descriptor(), poll_events()  what to poll while a wait blocks (-1: nothing to poll yet)
 //   line_event(revents, into)    what poll() reported
@@ -45,6 +48,7 @@ class FarEnd {
   public:
     virtual ~FarEnd() = default;
     virtual bool ensure_open(Nanoseconds at) = 0;
+    virtual bool connecting() const { return false; }
     virtual bool is_open() const = 0;
     virtual int opens() const = 0;
     virtual int descriptor() const = 0;

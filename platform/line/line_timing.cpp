@@ -31,8 +31,8 @@ std::uint8_t LineTiming::status_read(LineIo& io) {
 }
 
 void LineTiming::wait_step(LineIo& io) {
-    const Nanoseconds start = io.now();
-    io.reach(start);
+    io.reach(io.now());
+    const Nanoseconds start = io.now();  // after a connection the access waited for
     if (io.status() == all_ready) return;
     io.idle();
     deliver(io);

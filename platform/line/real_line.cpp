@@ -13,6 +13,9 @@ namespace pc {
 namespace {
 
 constexpr int max_drain_chunks = 64;  // a line that never pauses still ends the drain
+// While a connection is waited for, the far end is looked at this often at least (a name
+// lookup has no descriptor to wake on).
+constexpr Nanoseconds connection_look = 10'000'000;
 
 }  // namespace
 
@@ -32,9 +35,28 @@ struct RealLine::State final : LineIo {
     Nanoseconds character() const { return character_time(line.params()); }
 
     Nanoseconds now() override { return monotonic_now(); }
-    void reach(Nanoseconds at) override {
+    void reach(Nanoseconds at) override { access(open_at(at)); }
+    // Opens the far end when closed; the moment of the access, later than `at` when it waited
+    // for a connection.
+    Nanoseconds open_at(Nanoseconds at) {
         line.ensure_open(at);
-        access(at);
+        return line.connecting() ? await_connection(at) : at;
+    }
+    // A connection made for the program's use is the network's time, not the instrument's:
+    // the access waits for it (the far end bounds the wait), so that the program's time-outs
+    // begin once it is made. A key typed meanwhile ends the wait, so that Esc acts where the
+    // program looks for it (its next access waits on); a signal is seen to at once.
+    Nanoseconds await_connection(Nanoseconds at) {
+        const bool key_before = frontend().key_waiting();
+        while (line.connecting() && (key_before || !frontend().key_waiting())) {
+            idle();  // the screen as it is now, "Downloading" and the like
+            const short revents =
+                block_on_line(line.descriptor(), line.poll_events(), at + connection_look);
+            if (revents != 0) line.line_event(revents, received);
+            at = monotonic_now();
+            line.ensure_open(at);
+        }
+        return at;
     }
     std::uint8_t status() override {
         return static_cast<std::uint8_t>((received.ready() ? LSR_DR : 0) |
@@ -145,8 +167,8 @@ StatusShortcut* RealLine::status_shortcut() {
 std::uint8_t RealLine::receive() {
     State& s = *state_;
     s.timing.settle();
-    const Nanoseconds at = monotonic_now();
-    s.reach(at);
+    const Nanoseconds at = s.open_at(monotonic_now());
+    s.access(at);
     s.timing.moved(at, s.character(), s.line.holding());
     s.deliver();
     if (!s.received.ready()) s.line.pull(s.received);
@@ -163,8 +185,8 @@ std::uint64_t RealLine::bytes_taken() const {
 void RealLine::transmit(std::uint8_t byte) {
     State& s = *state_;
     s.timing.settle();
-    const Nanoseconds at = monotonic_now();
-    s.reach(at);
+    const Nanoseconds at = s.open_at(monotonic_now());
+    s.access(at);
     const Nanoseconds character = s.character();
     if (s.timing.sending(at, character)) s.deliver();
     s.line.send(byte);

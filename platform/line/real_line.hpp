@@ -19,7 +19,10 @@
 //   let_go()                   the program waits for a key: the bytes held back leave, then the
 //                              far end is closed (the connection ended) until the next use
 //
-// Register writes alone open nothing: the settings are kept and applied at every open. After
+// Register writes alone open nothing: the settings are kept and applied at every open. A
+// connection that the far end says is under way for the program's use (FarEnd::connecting) is
+// waited for by the access that opened it, so that the program's time-outs begin once it is
+// made; a key typed meanwhile ends the wait early (the next access waits on). After
 // an error (an unplugged adapter: EIO, POLLHUP) the far end is closed and opened again at the
 // next use, so reconnecting the cable needs no restart. A far end that cannot be opened is a
 // port with no instrument. Bytes written back to back leave in one write when the program

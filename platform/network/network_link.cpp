@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -19,6 +20,9 @@ constexpr Nanoseconds retry_interval = 500'000'000;  // nanoseconds between conn
 // exit. One the server ends sooner (ser2net answers a second client with its own text and
 // closes) is tried again only after retry_interval, as a refused one.
 constexpr Nanoseconds proven_after = 1'000'000'000;
+// A connection made for the program's use is waited for this long at most, from its start to the
+// server's first answer: a connect still under way then fails as timed out.
+constexpr Nanoseconds wait_limit = 3'000'000'000;
 constexpr std::size_t read_chunk = 4096;
 // Unsent bytes: above holding_limit the holding register is full; a server that lets them
 // pile up past max_unsent (it sends and never reads) is dropped.
@@ -57,6 +61,11 @@ struct NetworkLink::State {
     TcpConnection tcp;
     bool open = false;
     bool under_way = false;  // resolving or connecting
+    // The next connection is made for the program's use (the first since it took the port, or
+    // since a good one was lost): its access waits for it, from wait_began on.
+    bool awaited = true;
+    Nanoseconds wait_began = 0;
+    bool answered = false;  // the server has sent something since the connection
     int connections = 0;
     std::optional<Nanoseconds> failed_at;
     Nanoseconds connected_at = 0;
@@ -79,6 +88,8 @@ struct NetworkLink::State {
 
     bool telnet() const { return address.protocol == NetworkProtocol::rfc2217; }
 
+    bool waiting() const { return awaited && (under_way || (open && telnet() && !answered)); }
+    void end_wait(Nanoseconds at);
     void connected(Nanoseconds at);
     void lost(const std::string& reason);
     void read_rest();
@@ -98,6 +109,7 @@ void NetworkLink::State::connected(Nanoseconds at) {
     ++connections;
     connected_at = at;
     proven = false;
+    answered = false;
     failed_at.reset();
     last_noted_failure.clear();
     decoder = {};
@@ -129,6 +141,7 @@ void NetworkLink::State::lost(const std::string& reason) {
     trace_note(com, told);
     // Told at exit unless a later connection proves good.
     report_at_exit(label, told);
+    awaited = proven;  // a good connection lost is a pulled cable; else the server turned us away
     if (!proven) failed_at = monotonic_now();
 }
 
@@ -168,10 +181,28 @@ std::string NetworkLink::State::refusal() const {
 
 void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
     failed_at = at;
+    awaited = false;  // the tries after a failure are the program's attempts, as on a dead line
+    under_way = false;
     tcp.close();
     report_at_exit(label, reason);
     if (reason != last_noted_failure) trace_note(com, "cannot connect: " + reason);
     last_noted_failure = reason;
+}
+
+// The wait for a connection made for the program's use ends once the server has answered
+// (rfc2217: whatever it sends, its own negotiation first; what we sent before is ahead of the
+// request) or the connection is open (socket://, where the server says nothing), or when it
+// fails. At wait_limit a connect still under way fails as timed out, and a server that has not
+// answered is used as it is.
+void NetworkLink::State::end_wait(Nanoseconds at) {
+    if (!awaited) return;
+    if (open && (!telnet() || answered)) {
+        awaited = false;
+        return;
+    }
+    if (at - wait_began < wait_limit) return;
+    awaited = false;
+    if (under_way) failed(at, errno_failure(ETIMEDOUT).text);
 }
 
 void NetworkLink::State::queue(const TelnetBytes& bytes) {
@@ -218,6 +249,7 @@ void NetworkLink::State::all_well() {
 }
 
 void NetworkLink::State::decode(const std::uint8_t* bytes, std::size_t count, ReceiveBuffer& into) {
+    answered = answered || count > 0;
     if (!telnet()) {
         for (std::size_t i = 0; i < count; ++i) heard(bytes[i]);
         into.arrive(bytes, bytes + count);
@@ -257,6 +289,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
             s.proven = true;
             s.all_well();  // the exit tells what is wrong then
         }
+        s.end_wait(at);
         return true;
     }
     if (!s.address.error.empty()) {
@@ -264,12 +297,18 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
         return false;
     }
     if (s.failed_at && at - *s.failed_at < retry_interval) return false;
+    if (s.awaited && !s.under_way) s.wait_began = at;
     const TcpConnection::Stage stage = s.tcp.advance(at);
     s.under_way =
         stage == TcpConnection::Stage::resolving || stage == TcpConnection::Stage::connecting;
     if (stage == TcpConnection::Stage::open) s.connected(at);
     if (stage == TcpConnection::Stage::failed) s.failed(at, s.tcp.failure().text);
+    s.end_wait(at);
     return s.open;
+}
+
+bool NetworkLink::connecting() const {
+    return state_->waiting();
 }
 
 bool NetworkLink::is_open() const {
@@ -319,9 +358,11 @@ void NetworkLink::line_event(short revents, ReceiveBuffer& into) {
 
 // A connection under way holds the program's first byte back, as a full holding register
 // would: the connection is made at the program's first use, and its request waits for it
-// (within the program's poll limit) instead of being lost.
+// instead of being lost (the whole connection when it is made for the program's use, else
+// within the program's poll limit).
 bool NetworkLink::holding() const {
-    return state_->under_way || state_->unsent.size() >= holding_limit;
+    const State& s = *state_;
+    return s.under_way || s.waiting() || s.unsent.size() >= holding_limit;
 }
 
 // The bytes of a request go out together: the program writes them one after the other and
@@ -360,6 +401,7 @@ void NetworkLink::let_go() {
     if (s.open) trace_note(s.com, "disconnected from " + s.tcp.peer());
     s.open = false;
     s.under_way = false;
+    s.awaited = true;
     s.tcp.close();
     s.unsent.clear();
 }

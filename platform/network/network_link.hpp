@@ -7,6 +7,11 @@
 // platform/line/real_line.hpp):
 //   NetworkLink(address, label, com)   nothing is done yet; label ("COM1 (rfc2217://shack:2001)")
 //                              leads the reason at exit, com numbers the trace lines
+//   connecting()               a connection made for the program's use is under way: the first
+//                              since the port was taken, or since a good one was lost, from
+//                              its start until the server's first answer (rfc2217) or the
+//                              connect (socket://), 3 s at most (a connect still under way
+//                              then fails as timed out); the line's access waits for it
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A
 //                              failed connection is tried again after retry_interval; its
 //                              reason, and that of a lost connection, is kept for stderr at
@@ -18,7 +23,8 @@
 //                              device already in use" is the reason
 //   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
 //                              subnegotiation taken out; negotiations are answered at once
-//   holding(), send(byte)      the transmit holding register: full while much waits unsent;
+//   holding(), send(byte)      the transmit holding register: full while much waits unsent
+//                              and while a connection is under way;
 //   deliver()                  bytes written go out once the program stops writing: a
 //                              request in one segment and one system call
 //   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once when connected, and
@@ -29,11 +35,13 @@
 //
 // At every connection an rfc2217 link sends its negotiation (BINARY, SUPPRESS-GO-AHEAD,
 // COM-PORT-OPTION), the line settings, the modem lines and PURGE-DATA of the server's input;
-// it never waits for the server's answers. A socket link sends only data: the trace says, and
-// while nothing else is wrong the reason at exit, that the rate and format the program set must
-// be set on the server. The wire trace gets a line for each connection made, lost or refused. A
-// server that sends without reading what we send (the unsent bytes pile up past max_unsent) is
-// dropped as a lost connection.
+// it sends them without waiting for the server's answers, and holds the program's first byte
+// until the server has said anything (a tunnel's far end may be connected long after its near
+// end took our connection; what we sent stays ahead of the request). A socket link sends only data:
+// the trace says, and while nothing else is wrong the reason at exit, that the rate and format the
+// program set must be set on the server. The wire trace gets a line for each connection made, lost
+// or refused. A server that sends without reading what we send (the unsent bytes pile up past
+// max_unsent) is dropped as a lost connection.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +62,7 @@ class NetworkLink final : public FarEnd {
     NetworkLink& operator=(const NetworkLink&) = delete;
 
     bool ensure_open(Nanoseconds at) override;
+    bool connecting() const override;
     bool is_open() const override;
     int opens() const override;
     int descriptor() const override;

@@ -8,18 +8,9 @@ source "$(dirname "$0")/lib.sh"
 needs tmux
 built KESTRINE halvern-sim
 
-receiver() { cat "$work/receiver" 2>/dev/null; }
 on_failure() {
   echo "--- receiver:"
   receiver
-}
-# Waits until the simulator's receiver is in the given state.
-expect_receiver() {
-  for _ in $(seq 100); do
-    [ "$(receiver)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the receiver is '$(receiver)', not '$1'"
 }
 # Back at the main menu after a configuration.
 expect_menu() {

@@ -21,6 +21,9 @@
 #   serve_network ACCEPTER [PORT]   a ser2net of its own in front of $work/line, its accepter
 #                      "telnet(rfc2217),tcp" or "tcp" on 127.0.0.1 (a free port, or PORT again):
 #                      server_port; stop_network stops it (server_pid)
+#   receiver, expect_receiver STATE [SECONDS]   the Kestrine board's state as halvern-sim writes
+#                      it to $work/receiver (serve kestrine --status-file="$work/receiver");
+#                      waiting for it to be STATE (default 5 s)
 #   start_tool PROGRAM [TITLE]   the program on $com1 (default $work/line) in a fresh 80x25 pane
 #                      (its stderr in $work/PROGRAM.err, $tool_env more of its environment),
 #                      past its title; tool, tool_pid: its name and process
@@ -188,6 +191,15 @@ stop_network() {
   kill -9 "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
   server_pid=
+}
+
+receiver() { cat "$work/receiver" 2>/dev/null; }
+expect_receiver() {
+  for _ in $(seq $(( ${2:-5} * 20 ))); do
+    [ "$(receiver)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the receiver is '$(receiver)', not '$1'"
 }
 
 start_tool() {

@@ -135,25 +135,94 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
         << "the loss is no longer told once the new connection has lasted";
 }
 
-TEST(NetworkLine, AConnectionUnderWayIsAPortWithNothingAttachedAndFreezesNothing) {
-    FakeServer server(0);
-    ASSERT_TRUE(server.ok());
-    // The one connection the backlog holds, never taken: ours stays under way.
-    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
-    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
+// A listener whose backlog holds one connection. Full (one connection never taken), a further
+// connect to it stays under way (its SYN is dropped) until `release` takes that one, and
+// completes at the SYN's first retransmission, a second after it began.
+struct Backlog {
+    explicit Backlog(bool full) : filler(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (!full) return;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
+        filled = server.ok() && ::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Backlog() { ::close(filler); }
+    Backlog(const Backlog&) = delete;
+    Backlog& operator=(const Backlog&) = delete;
+    bool release() { return server.accept(); }
+
+    FakeServer server{0};
+    int filler;
+    bool filled = false;
+};
+
+// The programs' wait for a status bit, its poll limit told as they tell it.
+bool told_wait(std::uint8_t bit, std::uint32_t limit) {
+    pc::expect_status_polls(com1 + pc::LSR, limit);
+    return wait_for(com1, bit, limit);
+}
+
+// A connection that takes longer than the instrument's time-outs, as through a tunnel or a
+// mobile link: the connect itself (socket://, a SYN retransmitted after a second), or the
+// server's first answer (rfc2217://, a tunnel's far end connected 200 ms after its near end).
+// The first request waits for it, then its attempt runs as on a local port: one request, its
+// reply within 60 ms of status reads.
+TEST(NetworkLine, TheFirstRequestWaitsForASlowConnectionNotItsAttempts) {
+    using namespace pc::telnet;
+    for (const char* scheme : {"rfc2217", "socket"}) {
+        const bool telnet = std::string(scheme) == "rfc2217";
+        Backlog slow(!telnet);
+        ASSERT_TRUE(slow.server.ok() && slow.filled != telnet);
+        NetworkPort port(std::string(scheme) + "://127.0.0.1:" + slow.server.port());
+        Bytes request_seen;
+        std::thread server([&] {
+            if (!telnet) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                slow.release();  // ours connects at its SYN's retransmission
+            }
+            if (!slow.server.accept(3000)) return;
+            if (telnet) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                slow.server.write({IAC, WILL, SUPPRESS_GO_AHEAD});
+                slow.server.read(opening_at(9600).size());
+            }
+            request_seen = slow.server.read(2);
+            slow.server.write({0x7F, 0x0D});
+            slow.server.read_all(200);
+        });
+        uart_test::program_port(com1, 12);
+        pc::inportb(com1);  // the exchange's flush read: the connection is made for its request
+        EXPECT_TRUE(told_wait(pc::LSR_THRE, 30000)) << scheme;
+        pc::outportb(com1, 0x7F);
+        EXPECT_TRUE(told_wait(pc::LSR_THRE, 30000)) << scheme;
+        pc::outportb(com1, 0x0D);
+        Bytes reply;
+        while (reply.size() < 2 && told_wait(pc::LSR_DR, 30000)) reply.push_back(pc::inportb(com1));
+        EXPECT_EQ(reply, (Bytes{0x7F, 0x0D})) << scheme << ": the reply within its time-out";
+        server.join();
+        EXPECT_EQ(request_seen, (Bytes{0x7F, 0x0D})) << scheme;
+    }
+}
+
+// A connect that never completes holds the first request for the connection's bound of 3 s,
+// then fails as timed out: the attempts find a port with nothing attached, and the reason is
+// told.
+TEST(NetworkLine, AConnectThatNeverCompletesEndsAtItsBoundWithItsReason) {
+    Backlog never(true);
+    ASSERT_TRUE(never.filled);
+    const std::string url = "rfc2217://127.0.0.1:" + never.server.port();
+    NetworkPort port(url);
     const auto start = std::chrono::steady_clock::now();
     uart_test::program_port(com1, 12);
     pc::inportb(com1);  // an exchange begins: the connection is made for it
-    EXPECT_FALSE(wait_for(com1, pc::LSR_THRE, 30000)) << "the request waits for the connection";
-    EXPECT_FALSE(wait_for(com1, pc::LSR_DR, 30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
-        << "the connect held the program up";
-    ::close(filler);
+    EXPECT_TRUE(told_wait(pc::LSR_THRE, 30000)) << "a port with nothing attached";
+    pc::outportb(com1, 0x7F);
+    EXPECT_FALSE(told_wait(pc::LSR_DR, 30000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(2500)) << "the connection was not waited for";
+    EXPECT_LT(took, std::chrono::milliseconds(4500)) << "the wait outlasted its bound";
+    EXPECT_EQ(pc::exit_report("COM1 (" + url + ")"), "COM1 (" + url + "): Connection timed out");
 }
 
 TEST(NetworkLine, ARawSocketsRateIsForTheServerAndTheTraceSaysSo) {
