@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/line/line_wait.hpp"
+
 namespace pc {
 namespace {
 
@@ -190,6 +192,7 @@ std::uint32_t tty_speed_bps(speed_t speed) {
 // the descriptor.
 void tty_close(int fd) {
     if (fd < 0) return;
+    forget_line(fd);
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
 }
