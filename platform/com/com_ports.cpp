@@ -64,7 +64,9 @@ void deliver_held_bytes() {
                                                 deliver_held_bytes);
     }
     connect(com, n, com.device.get());
-    when_keys_idle(let_go_of_ports);
+    // Each take raises DTR and RTS (Linux does at every open): an owner whose instrument minds
+    // it keeps the port for the run instead.
+    when_keys_idle(keep_ports() ? nullptr : let_go_of_ports);
     at_shutdown(let_go_of_ports);  // a program ended by a signal leaves no lock behind either
 }
 
