@@ -6,6 +6,10 @@
 #   start_sim INSTRUMENT OPT...  halvern-sim serving on $work/line; sim_pid (one left running
 #                                by a step that failed is ended first)
 #   stop_sim
+#   start_server OPTIONS         a ser2net of its own (never the system's configuration) in
+#                                front of $work/line, rfc2217 on a free loopback port: port,
+#                                server_pid; OPTIONS: its connection's options lines
+#   stop_server
 #   start_tool TOOL              the tool in tmux (80x25, TERM tmux-256color) on $com1 (default
 #                                $work/line), its working directory $work; tool_pid
 #   stop_tool
@@ -126,6 +130,34 @@ stop_sim() {
   sim_pid=
 }
 
+server_pid=
+start_server() { # options
+  local device
+  device=$(readlink -f "$work/line")
+  for _ in $(seq 20); do
+    port=$((20000 + RANDOM % 40000))
+    ss -Hltn "sport = :$port" | grep -q . && continue
+    printf 'connection: &bench\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n%b' \
+      "$port" "$device" "$1" >"$work/ser2net.yaml"
+    ser2net -n -d -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 100); do
+      ss -Hltn "sport = :$port" | grep -q . && return 0
+      kill -0 "$server_pid" 2>/dev/null || break
+      sleep 0.02
+    done
+    stop_server
+  done
+  echo "$script_name.bench: ser2net did not listen" >&2
+  return 1
+}
+stop_server() {
+  [ -n "$server_pid" ] || return 0
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  server_pid=
+}
+
 start_tool() { # tool
   t -f /dev/null new-session -d -x 80 -y 25 \
     "cd '$work' && exec env HALVERN_COM1='${com1:-$work/line}' TERM=tmux-256color '$bin/$1'"
@@ -139,6 +171,7 @@ stop_tool() {
 
 cleanup() {
   stop_tool
+  stop_server
   stop_sim
   rm -rf "$work"
 }

@@ -16,6 +16,8 @@ constexpr std::string_view environment =
     "  HALVERN_COM1 ... HALVERN_COM4  the device of COM1 to COM4 (default /dev/ttyS0 ...\n"
     "                                 /dev/ttyS3), or a serial server: rfc2217://HOST:PORT,\n"
     "                                 socket://HOST:PORT\n"
+    "  HALVERN_KEEP_PORT              1: a port is held from its first use to the end, not\n"
+    "                                 let go at a key wait (DTR and RTS rise once a run)\n"
     "  HALVERN_TRACE                  a file that receives every byte sent and received\n"
     "  HALVERN_TITLE                  0: no progress or error reason in the terminal's title\n";
 

@@ -1,6 +1,7 @@
 #include "platform/com/com_devices.hpp"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/line/far_end.hpp"
 
@@ -15,6 +16,11 @@ std::string com_device_path(int com) {
 
 std::string com_port_label(int com) {
     return port_label("COM" + std::to_string(com), com_device_path(com));
+}
+
+bool keep_ports() {
+    const char* value = std::getenv("HALVERN_KEEP_PORT");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
 }  // namespace pc

@@ -1,9 +1,14 @@
-// Where each COM port leads: the user's mapping of COMn onto a device or a network port.
+// Where each COM port leads: the user's mapping of COMn onto a device or a network port, and
+// whether a port once taken is kept for the whole run.
 //
 // Interface summary:
 //   com_device_path(n)   $HALVERN_COMn, else /dev/ttyS(n-1)
 //   com_port_label(n)    COMn as its reasons name it: "COM1 (/dev/ttyUSB0)",
 //                        "COM1 (rfc2217://shack:2001)"
+//   keep_ports()         $HALVERN_KEEP_PORT set, not empty and not 0: a port is held from its
+//                        first use to the program's end, never let go at a key wait (an
+//                        instrument that minds DTR and RTS sees them raised once a run, not
+//                        once an action)
 #pragma once
 
 #include <string>
@@ -12,5 +17,6 @@ namespace pc {
 
 std::string com_device_path(int com);
 std::string com_port_label(int com);
+bool keep_ports();
 
 }  // namespace pc

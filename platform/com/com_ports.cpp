@@ -64,9 +64,12 @@ void deliver_held_bytes() {
                                                 deliver_held_bytes);
     }
     connect(com, n, com.device.get());
-    when_keys_idle(let_go_of_ports);
-    at_shutdown(let_go_of_ports);       // a program ended by a signal leaves no lock behind either
-    at_stop(let_go_of_ports, nullptr);  // nor one stopped (Ctrl-Z): taken again at its next use
+    // Each take raises DTR and RTS (Linux does at every open): an owner whose instrument minds
+    // it keeps the port for the run, a stop (Ctrl-Z) included, instead.
+    const bool keep = keep_ports();
+    when_keys_idle(keep ? nullptr : let_go_of_ports);
+    at_shutdown(let_go_of_ports);  // a program ended by a signal leaves no lock behind either
+    if (!keep) at_stop(let_go_of_ports, nullptr);  // nor one stopped: taken again at its next use
 }
 
 // The port whose registers include `port`, with its line in place; nullptr when none does.

@@ -19,7 +19,8 @@
 //   let_go_of_ports()                      every device (network port) behind a COM port
 //                                          closed until its next use, its locks gone: the
 //                                          program stops using its ports (a key wait that
-//                                          lasts, its end, a signal, a stop: Ctrl-Z)
+//                                          lasts, a stop: Ctrl-Z, unless HALVERN_KEEP_PORT
+//                                          keeps them; its end, a signal)
 //   reset_uarts()                          every UART back to its power-on state, every test
 //                                          backend detached
 //   com_of_base(base)                      1..4 for the base address of COM1..COM4, else 0

@@ -68,6 +68,14 @@ class Watched {
         return true;
     }
 
+    // The kernel drops a closed descriptor's registration by itself; what this set believes
+    // must go too, or the number opened again would seem registered already.
+    void forget(int fd) {
+        if (fd < 0 || line_.fd != fd) return;
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        line_.fd = -1;
+    }
+
   private:
     static constexpr std::uint32_t line_tag = 1;
     static constexpr std::uint32_t keys_tag = 2;
@@ -78,9 +86,10 @@ class Watched {
         short events = 0;
     };
 
-    // A descriptor closed and opened again under its number is no longer registered: when a
-    // block on the line times out, a look of its own tells, and the descriptor is registered
-    // anew. The keyboard stays open for the program's life.
+    // A descriptor closed elsewhere (not through forget_line) and opened again under its
+    // number is no longer registered: when a block on the line times out, a look of its own
+    // tells, and the descriptor is registered anew. The keyboard stays open for the program's
+    // life.
     void look_again(int fd, short events, int keyboard, Ready& ready) {
         ready = poll_both(fd, events, keyboard, 0);
         if (ready.line != 0) line_.fd = -1;
@@ -143,6 +152,11 @@ short block_on_line(int fd, short events, Nanoseconds until) {
 
 void block_on_keys(Nanoseconds until) {
     block(keys_only, -1, 0, until);
+}
+
+void forget_line(int fd) {
+    watched.forget(fd);
+    keys_only.forget(fd);
 }
 
 }  // namespace pc

@@ -13,6 +13,10 @@
 //   block_on_keys(until)
 //       the same without the line, leaving an open line's registration in place for the next
 //       block on it
+//   forget_line(fd)
+//       the line's descriptor is about to be closed: its registration goes with it, so that a
+//       line opened later under the same number (a port taken again) is registered anew at
+//       its first block instead of being heard only once a block has run to its limit
 #pragma once
 
 #include "platform/line/line_clock.hpp"
@@ -21,5 +25,6 @@ namespace pc {
 
 short block_on_line(int fd, short events, Nanoseconds until);
 void block_on_keys(Nanoseconds until);
+void forget_line(int fd);
 
 }  // namespace pc

@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/line/line_wait.hpp"
+
 namespace pc {
 namespace {
 
@@ -122,6 +124,10 @@ Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return given_up(fd, errno_failure());
     ::cfmakeraw(&tio);
+    // The 8250 had no handshake of its own: flow control another program left (cfmakeraw
+    // keeps CRTSCTS, IXOFF and IXANY) would hold the requests back on a three-wire cable.
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cflag |= CLOCAL | CREAD;  // no carrier needed; the receiver on
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
@@ -190,6 +196,7 @@ std::uint32_t tty_speed_bps(speed_t speed) {
 // the descriptor.
 void tty_close(int fd) {
     if (fd < 0) return;
+    forget_line(fd);
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
 }

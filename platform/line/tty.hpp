@@ -4,9 +4,11 @@
 //   tty_open(path, modem)             opens the device for exclusive use (flock LOCK_EX and
 //                                     TIOCEXCL), drives DTR and RTS as `modem` says (when
 //                                     given) before anything else, and makes it raw: O_RDWR |
-//                                     O_NOCTTY | O_NONBLOCK, cfmakeraw, CLOCAL | CREAD, VMIN =
-//                                     VTIME = 0; the descriptor, or the failure (ENOTTY: not a
-//                                     tty, EBUSY: another program holds it)
+//                                     O_NOCTTY | O_NONBLOCK, cfmakeraw, no flow control
+//                                     (CRTSCTS, IXON, IXOFF, IXANY off, whoever set them),
+//                                     CLOCAL | CREAD, VMIN = VTIME = 0; the descriptor, or the
+//                                     failure (ENOTTY: not a tty, EBUSY: another program holds
+//                                     it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; fails only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it; true when

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/line/line_wait.hpp"
+
 namespace pc {
 namespace {
 
@@ -83,7 +85,10 @@ struct TcpConnection::State {
     }
 
     void close_socket() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            forget_line(fd);  // a connection made again may get the number
+            ::close(fd);
+        }
         fd = -1;
     }
     void free_addresses() {

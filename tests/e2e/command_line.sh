@@ -25,7 +25,7 @@ for program in "${programs[@]}"; do
   expect_answer "$program --help" 0 err
   head -n 1 "$work/out" | grep -q "^usage: $program " || fail "$program --help: no usage line"
   if [ "$program" != halvern-sim ]; then
-    for text in HALVERN_COM1 rfc2217:// HALVERN_TRACE HALVERN_TITLE "man $program"; do
+    for text in HALVERN_COM1 rfc2217:// HALVERN_TRACE HALVERN_TITLE HALVERN_KEEP_PORT "man $program"; do
       grep -qF "$text" "$work/out" || fail "$program --help does not mention $text"
     done
   fi

@@ -53,7 +53,7 @@ for tool in "${tools[@]}"; do
   for section in KEYS SETTINGS ENVIRONMENT DIAGNOSTICS "WIRE TRACE"; do
     grep -qx "\\.SH \"*$section\"*" "$page" || fail "$tool.1 has no $section section"
   done
-  for text in HALVERN_COM1 HALVERN_TRACE HALVERN_TITLE "COMMUNICATION ERROR" dialout \
+  for text in HALVERN_COM1 HALVERN_TRACE HALVERN_TITLE HALVERN_KEEP_PORT "COMMUNICATION ERROR" dialout \
     "no answer on COM1" "the server says" "Ctrl\\-Z" "not sent"; do
     grep -qF "$text" "$page" || fail "$tool.1 never mentions $text"
   done

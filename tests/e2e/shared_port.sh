@@ -4,7 +4,8 @@
 # one port take turns downloading, while TRACEL20's logging holds the line throughout; a network
 # port's connection ends likewise and ser2net lets go of its device. Another serial program's
 # UUCP lock file (cu's) keeps the tool out and is named at exit; a stale one is removed; the
-# system console (a console list pointed at the line) is never opened.
+# system console (a console list pointed at the line) is never opened. HALVERN_KEEP_PORT=1 keeps
+# the line from the first action to the end.
 # Usage: shared_port.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux
@@ -63,6 +64,30 @@ download
 [ "$(lines "$work/FREQ.DAT")" -eq 40 ] || fail "the second download is not whole"
 leave
 [ -z "$exit_report" ] || fail "stderr: $exit_report"
+rm -f "$work/FREQ.DAT" "$work/trace"
+tool_env=
+echo "passed: $case"
+
+# DTR and RTS rise at every take: HALVERN_KEEP_PORT=1 holds the line from the first action
+# through the key waits at the menu, the next download included, until the tool ends.
+case="HALVERN_KEEP_PORT keeps the line for the run"
+serve tracelle --memories=20
+tool_env="HALVERN_KEEP_PORT=1 HALVERN_TRACE=$work/trace"
+start_tool TRACEL20
+download
+for _ in $(seq 16); do  # twice the key wait that lets go without it
+  holds "$tool_pid" || fail "the tool let go of its line at its menu"
+  sleep 0.25
+done
+ls "$work/locks" | grep -q . || fail "no lock file at the menu while the line is kept"
+download
+[ "$(lines "$work/FREQ.DAT")" -eq 40 ] || fail "the second download is not whole"
+[ "$(grep -cF "COM1 # took $work/line" "$work/trace")" -eq 1 ] ||
+  fail "the line was taken more than once: $(grep -F "COM1 #" "$work/trace")"
+leave
+[ -z "$exit_report" ] || fail "stderr: $exit_report"
+ls "$work/locks" | grep -q . && fail "a lock file is left after the end: $(ls "$work/locks")"
+grep -qF "COM1 # let go of $work/line" "$work/trace" || fail "the end does not let go"
 rm -f "$work/FREQ.DAT" "$work/trace"
 tool_env=
 echo "passed: $case"

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/console/frontend.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/real_line.hpp"
+#include "platform/line/tty_line.hpp"
 #include "platform/session.hpp"
 #include "pty_fixture.hpp"
 
@@ -593,6 +595,50 @@ TEST(DeviceLine, AShortBlockHearsALineOpenedAgainUnderItsNumber) {
     ASSERT_EQ(::write(second[1], "c", 1), 1);
     EXPECT_EQ(block(first[0]), POLLIN);
     for (int fd : {first[0], first[1], second[0], second[1]}) ::close(fd);
+}
+
+// A port let go at a key wait is taken again under the descriptor number it had: the first reply
+// after the take wakes the told wait as it comes, not when the wait's block reaches its limit.
+TEST(DeviceLine, TheFirstReplyAfterATakeAgainWakesTheWait) {
+    Pty far;
+    ASSERT_TRUE(far.ok());
+    auto owned = std::make_unique<pc::TtyLine>(far.slave(), "COM1");
+    const pc::TtyLine& tty = *owned;
+    pc::RealLine line(std::move(owned));
+    line.configure({.bits_per_second = 9600});
+    struct Heard {
+        int descriptor;
+        pc::Nanoseconds after;  // from the reply's byte to its data ready
+    };
+    // One request byte; its one-byte reply comes 10 ms later, while the wait blocks.
+    const auto exchange = [&] {
+        std::atomic<pc::Nanoseconds> replied{0};
+        std::thread far_end([&] {
+            far.read(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            replied = pc::monotonic_now();
+            far.write({0x5A});
+        });
+        line.transmit(0x09);
+        const int descriptor = tty.descriptor();
+        line.expect_status_reads(500000);  // RIVDL_20's poll limit, about 1 s
+        bool ready = false;
+        for (std::uint32_t polls = 0; polls < 500000 && !ready; ++polls) {
+            ready = (line.line_status() & pc::LSR_DR) != 0;
+        }
+        const pc::Nanoseconds heard = pc::monotonic_now();
+        far_end.join();
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(line.receive(), 0x5A);
+        return Heard{descriptor, heard - replied.load()};
+    };
+    const Heard first = exchange();
+    line.let_go();
+    const Heard again = exchange();
+    EXPECT_EQ(line.opens(), 2);
+    ASSERT_EQ(again.descriptor, first.descriptor) << "the case needs the number again";
+    EXPECT_LT(first.after, 40'000'000);
+    EXPECT_LT(again.after, 40'000'000) << "taken again: heard within a few ms, not at the limit";
 }
 
 }  // namespace

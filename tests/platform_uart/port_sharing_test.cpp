@@ -155,6 +155,34 @@ TEST(PortSharing, AKeyWaitThatLastsLetsTheLineGoUntilTheNextExchange) {
     EXPECT_EQ(port.pty.read(1), std::vector<std::uint8_t>{0xFE});
 }
 
+// An instrument that minds DTR and RTS would see them pulse at each take: HALVERN_KEEP_PORT=1
+// holds the line from its first use on, through the key waits, until the program lets go at its
+// end; with 0 (as unset) the key wait lets go as before.
+TEST(PortSharing, KeepPortHoldsTheLineThroughAKeyWait) {
+    struct Case {
+        const char* value;
+        bool kept;
+    };
+    constexpr std::array<Case, 2> cases = {{{"1", true}, {"0", false}}};
+    for (const Case& c : cases) {
+        SharedPort port;
+        ASSERT_TRUE(port.pty.ok());
+        port.set("HALVERN_KEEP_PORT", c.value);
+        program_port(com1, 12);
+        exchange_begins();
+        {
+            SlowKeys keys(past_idle);
+            pc::getch();
+        }
+        EXPECT_EQ(port.held(), c.kept) << "HALVERN_KEEP_PORT=" << c.value;
+        EXPECT_EQ(std::filesystem::exists(port.our_lock()), c.kept) << c.value;
+        EXPECT_EQ(port.trace_text().find("# let go of") == std::string::npos, c.kept) << c.value;
+        pc::let_go_of_ports();  // the program's end
+        EXPECT_FALSE(port.held()) << c.value;
+        EXPECT_FALSE(std::filesystem::exists(port.our_lock())) << c.value;
+    }
+}
+
 // A program at work keeps its line: it polls for Esc between exchanges, and a person going
 // quickly from one dialog to the next never waits long at either.
 TEST(PortSharing, PollingForAKeyAndQuickKeysKeepTheLine) {

@@ -2,8 +2,9 @@
 # TRACEL20 inside a QEMU guest on the kernel's own serial drivers, halvern-sim's Tracelle on the
 # host behind the guest's 16550 (ttyS1, the 8250 driver) and its FTDI adapter (ttyUSB0,
 # ftdi_sio). Over each port: a download (FREQ.DAT byte for byte) and a short logging, at the
-# 9600 bps the simulator sees; the 16550's receive trigger and the FTDI's latency timer at 1
-# while the program holds the port, as before once it lets go. The adapter pulled in the middle
+# 9600 bps the simulator sees; the flow control another program left (stty) off, and the 16550's
+# receive trigger and the FTDI's latency timer at 1, while the program holds the port; the two
+# settings as before once it lets go. The adapter pulled in the middle
 # of a download (QEMU's device_del): COMMUNICATION ERROR, a prefix of whole records; plugged
 # back, the same program downloads again. As a user who is not root: the trigger cannot be set
 # (the wire trace says so once) and the download works as before; a second program on the port
@@ -72,19 +73,33 @@ log_briefly() {
 }
 
 # --- Over the 16550 and over the FTDI adapter, each with the setting it holds. ---
+# Flow control as another program may leave it (minicom killed by SIGHUP leaves crtscts on): the
+# driver keeps it from open to open, and the program clears it at its own.
+flow_flags="crtscts ixon ixoff ixany"
+flow_on() { # device: the flags that are on, of flow_flags
+  local modes flag on=
+  modes=" $(stty -F "$1" -a 2>/dev/null | tr '\n' ' ') "
+  for flag in $flow_flags; do [[ $modes == *" $flag "* ]] && on+="$flag "; done
+  echo "$on"
+}
 case_port() { # device sysfs_file name
   begin "$3"
-  local before during
+  local before during flow
   before=$(cat "$2")
+  # shellcheck disable=SC2086
+  stty -F "$1" $flow_flags
+  [ "$(flow_on "$1")" = "$flow_flags " ] || fail "$1 kept only '$(flow_on "$1")' of $flow_flags"
   start_on "$1"
   download
   during=$(cat "$2")
+  flow=$(flow_on "$1")
   download_done
   cmp -s /share/expected.dat "$work/FREQ.DAT" ||
     fail "FREQ.DAT differs: $(diff /share/expected.dat "$work/FREQ.DAT" | head -3)"
   log_briefly
   leave_tool 5
   expect_logged "$work/FREQ.DAT"
+  [ -z "$flow" ] || fail "$1 kept $flow during the download"
   [ "$during" = 1 ] || fail "$3 was $during during the download, not 1"
   [ "$(cat "$2")" = "$before" ] || fail "$3 is $(cat "$2") after the program, not $before"
   echo "$3: $before, 1 during the download, $before again after the program"
