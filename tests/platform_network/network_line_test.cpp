@@ -136,6 +136,41 @@ TEST(NetworkLine, ADroppedConnectionIsAPulledCableAndTheNextExchangeConnectsAgai
         << "the loss is no longer told once the new connection has lasted";
 }
 
+// A port let go at a key wait connects again at the next exchange (the server answers at once,
+// as ser2net does), its socket most likely under the number the last one had: the first reply wakes
+// the told wait as it comes, not when the wait's block reaches its limit.
+TEST(NetworkLine, TheFirstReplyAfterAConnectionMadeAgainWakesTheWait) {
+    FakeServer server;
+    ASSERT_TRUE(server.ok());
+    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
+    uart_test::program_port(com1, 12);
+    const Bytes opening = opening_at(9600);
+    // One request byte; its one-byte reply 10 ms after it came; from that reply to data ready.
+    const auto heard_after = [&] {
+        std::atomic<std::int64_t> replied{0};
+        std::thread far_end([&] {
+            if (!server.accept()) return;
+            server.write({pc::telnet::IAC, pc::telnet::WILL, pc::telnet::SUPPRESS_GO_AHEAD});
+            if (server.read(opening.size() + 1).size() != opening.size() + 1) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            replied = now();
+            server.write({0x5A});
+        });
+        pc::inportb(com1);  // the exchange's flush read: the connection is made for its request
+        send({0x7F});
+        pc::expect_status_polls(com1 + uart_test::lsr, long_wait);
+        const bool ready = wait_for(com1, pc::LSR_DR, long_wait);
+        const std::int64_t heard = now();
+        far_end.join();
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(pc::inportb(com1), 0x5A);
+        return heard - replied.load();
+    };
+    EXPECT_LT(heard_after(), 40'000'000);
+    pc::let_go_of_ports();
+    EXPECT_LT(heard_after(), 40'000'000) << "connected again: heard within a few ms";
+}
+
 // A listener whose backlog holds one connection. Full (one connection never taken), a further
 // connect to it stays under way (its SYN is dropped) until `release` takes that one, and
 // completes at the SYN's first retransmission, a second after it began.
@@ -214,53 +249,6 @@ TEST(NetworkLine, AConnectThatNeverCompletesEndsAtItsBoundWithItsReason) {
     ASSERT_TRUE(never.filled);
     const std::string url = "rfc2217://127.0.0.1:" + never.server.port();
     NetworkPort port(url);
-
-// A port let go at a key wait connects again at the next exchange, its socket most likely under
-// the number the last one had: the first reply wakes the told wait as it comes, not when the
-// wait's block reaches its limit.
-TEST(NetworkLine, TheFirstReplyAfterAConnectionMadeAgainWakesTheWait) {
-    FakeServer server;
-    ASSERT_TRUE(server.ok());
-    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
-    uart_test::program_port(com1, 12);
-    const Bytes opening = opening_at(9600);
-    // One request byte; its one-byte reply 10 ms after it came; from that reply to data ready.
-    const auto heard_after = [&] {
-        std::atomic<std::int64_t> replied{0};
-        std::thread far_end([&] {
-            if (!server.accept() || server.read(opening.size() + 1).size() != opening.size() + 1) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            replied = now();
-            server.write({0x5A});
-        });
-        pc::inportb(com1);  // the exchange's flush read: the connection is made for its request
-        send({0x7F});
-        pc::expect_status_polls(com1 + uart_test::lsr, long_wait);
-        const bool ready = wait_for(com1, pc::LSR_DR, long_wait);
-        const std::int64_t heard = now();
-        far_end.join();
-        EXPECT_TRUE(ready);
-        EXPECT_EQ(pc::inportb(com1), 0x5A);
-        return heard - replied.load();
-    };
-    EXPECT_LT(heard_after(), 40'000'000);
-    pc::let_go_of_ports();
-    EXPECT_LT(heard_after(), 40'000'000) << "connected again: heard within a few ms";
-}
-
-TEST(NetworkLine, AConnectionUnderWayIsAPortWithNothingAttachedAndFreezesNothing) {
-    FakeServer server(0);
-    ASSERT_TRUE(server.ok());
-    // The one connection the backlog holds, never taken: ours stays under way.
-    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
-    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    NetworkPort port("rfc2217://127.0.0.1:" + server.port());
     const auto start = std::chrono::steady_clock::now();
     uart_test::program_port(com1, 12);
     pc::inportb(com1);  // an exchange begins: the connection is made for it
