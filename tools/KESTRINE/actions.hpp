@@ -12,9 +12,14 @@
 //   tune(mode, digits, send)   the mode and frequency digits set, then send(); the old ones
 //                         back when it did not complete. Both dialogs and the command line's
 //                         --mode and --frequency end in it.
+//   take_mode(text), take_frequency(text)   the command line's --mode and --frequency kept for
+//                         set_mode() and set_frequency(); false for what the dialog refuses
+//   set_mode(), set_frequency()   tune() with the value kept, without a screen
+//   receiver_summary()    "receiver set to AM 445.01250 MHz", from the settings as they are
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "settings/settings.hpp"
 #include "shell/ending.hpp"
@@ -30,5 +35,14 @@ std::int16_t configure_receiver();
 halvern::Ending configure_on_screen();
 halvern::Ending tune(std::uint8_t new_mode, const FrequencyDigits& digits,
                      halvern::Ending (*send)());
+
+constexpr std::string_view frequency_allowed =
+    "25 to 519.9999 and 760 to 1299.9999 MHz on 5 or 12.5 kHz steps, as the frequency "
+    "dialog takes them (9 characters at most: 445.0125)";
+bool take_mode(std::string_view text);
+bool take_frequency(std::string_view text);
+halvern::Done set_mode();
+halvern::Done set_frequency();
+std::string_view receiver_summary();
 
 }  // namespace kestrine

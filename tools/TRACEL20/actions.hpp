@@ -17,6 +17,7 @@ namespace tracel20 {
 
 halvern::Done download();
 halvern::Done log(void (*logged)(const char* line));
+halvern::Done log_printed();  // log() with each line on stdout (the command line's)
 
 std::int16_t download_data();
 std::int16_t log_data();

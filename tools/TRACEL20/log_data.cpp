@@ -9,6 +9,7 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/binary_frame.hpp"
+#include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
@@ -96,6 +97,10 @@ Done log(void (*logged)(const char* line)) {
     pc::progress_done();
     if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
     return done;
+}
+
+Done log_printed() {
+    return log(halvern::print_record);
 }
 
 std::int16_t log_data() {
