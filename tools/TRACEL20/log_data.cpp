@@ -55,7 +55,10 @@ void show_progress(std::uint32_t logged) {
 
 // The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
 // could not be written.
-Done log_frequencies(std::FILE* datafile, void (*logged)(const char* line)) {
+// Where each line goes once it is in the file: the log area, or stdout.
+void (*show_logged)(const char* line) = nullptr;
+
+Done log_frequencies(std::FILE* datafile) {
     std::array<std::uint8_t, 5> previous_frequency{};
     Text output_string{};
     Done done{Ending::quiet};
@@ -75,7 +78,7 @@ Done log_frequencies(std::FILE* datafile, void (*logged)(const char* line)) {
         if (!pc::write_line(datafile, output_string.data())) {
             return {Ending::unwritten, done.records};
         }
-        logged(output_string.data());
+        show_logged(output_string.data());
         ++done.records;
     }
 }
@@ -91,12 +94,8 @@ Done log(void (*logged)(const char* line)) {
     if (identity != Outcome::good) {
         return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
     }
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return {Ending::unwritten};
-    Done done = log_frequencies(datafile, logged);
-    pc::progress_done();
-    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
-    return done;
+    show_logged = logged;
+    return halvern::into_output_file(log_frequencies);
 }
 
 Done log_printed() {
