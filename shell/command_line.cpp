@@ -9,6 +9,7 @@
 
 #include "package_version.hpp"
 #include "shell/command_settings.hpp"
+#include "shell/output_file.hpp"
 #include "shell/run_actions.hpp"
 #include "shell/shell.hpp"
 
@@ -232,6 +233,7 @@ int answer_command_line(const Profile& p, int argc, char** argv) {
     }
     if (help || version) return unknown(p, argv[2], false);
     set_defaults();
+    output_to_stdout = false;  // a setting of the command line's own, from its default too
     std::array<bool, max_actions> chosen{};
     if (const int status = take_command_line(p, argc, argv, chosen); status >= 0) return status;
     return run_actions(chosen);

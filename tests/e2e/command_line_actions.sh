@@ -148,6 +148,18 @@ KESTRINE|--mode AM extra|-|2|KESTRINE: unexpected argument \"extra\" (KESTRINE -
 EOF_CASES
 case=
 
+# --- Stderr a terminal: the progress redrawn in place on one line, then the end in its stead --
+rm -f "$work/run/FREQ.DAT"
+serve tracelle --memories=120
+new_pane "cd '$work/run' && '$bin/TRACEL20' --download --port '$work/line' </dev/null >/dev/null; echo rc=\$?; sleep 60"
+expect_text "TRACEL20: memory 0" 10
+pane | grep -qE '^TRACEL20: memory [0-9]{4}, [0-9.]+/s *$' || fail "no progress line: $(pane)"
+expect_text "rc=0" 20
+[ "$(pane | grep -c .)" = 2 ] || fail "more than the end line and the status: $(pane)"
+[ "$(pane | head -n 1 | sed 's/ *$//')" = "TRACEL20: 120 memories into FREQ.DAT" ] ||
+  fail "the end line did not take the progress line's place: $(pane)"
+t kill-server
+
 # --- Stdin closed, records on stdout into halvern-export -----------------------------------------
 serve tracelle --memories=25
 (cd "$work/run" && env -u TERM setsid -w "$bin/TRACEL20" --download --port "$work/line" --output - \
