@@ -202,4 +202,16 @@ last_line | grep -qE '^TRACEL20: interrupted by SIGINT at memory [0-9]{4}: [0-9]
   fail "the last line does not count the file's records: $(last_line)"
 whole_lines "$work/run/FREQ.DAT" '^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 
+# --- Under nohup: a hangup it was started to ignore stays ignored -------------------------------
+rm -f "$work/run/FREQ.DAT"
+serve tracelle --memories=60
+(cd "$work/run" && trap '' HUP && exec "$bin/TRACEL20" --download --port "$work/line" </dev/null \
+  >"$work/out" 2>"$work/err") &
+dl_pid=$!
+wait_lines "$work/run/FREQ.DAT" 5 20
+kill -HUP "$dl_pid"
+wait "$dl_pid"
+status=$?
+expect_outcome "a download under nohup, sent SIGHUP" 0 "TRACEL20: 60 memories into FREQ.DAT"
+
 echo "command_line_actions: all cases passed"
