@@ -31,9 +31,9 @@ constexpr std::string_view environment =
     "  HALVERN_TITLE                  0: no progress or error reason in the terminal's title\n";
 
 constexpr std::string_view exit_statuses =
-    "Exit status of an action: 0 done (a --log ended by SIGINT or SIGTERM too), 2 a wrong\n"
-    "command line, 3 the instrument not reached (its reason on stderr), 4 the output file\n"
-    "not opened or written, 128 + the signal's number when a signal ended the work.\n";
+    "Exit status of an action: 0 done, 2 a wrong command line, 3 the instrument not reached\n"
+    "(its reason on stderr), 4 the output file not opened or written, 128 + the signal's\n"
+    "number when a signal ended the work";
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
@@ -96,6 +96,12 @@ void print_help(const Profile& p) {
         }
         print(stdout, "\n");
         print(stdout, exit_statuses);
+        for (const CommandAction& a : p.actions) {
+            if (a.until_stopped)
+                print(stdout,
+                      " (--" + std::string(a.name) + ": SIGINT and SIGTERM are its end, 0)");
+        }
+        print(stdout, ".\n");
     }
     print(stdout, "\n");
     print(stdout, environment);
