@@ -5,7 +5,8 @@
 # the menu action's (the menu driven in tmux); each outcome has its exit status and its last
 # line on stderr; a download pipes into halvern-export; logging stopped by SIGTERM ends with
 # status 0 and the file whole, its records on stdout as they came; a download interrupted ends
-# with 128 + the signal.
+# with 128 + the signal; under nohup a hangup stays ignored; on a terminal stderr the progress
+# is one line redrawn in place.
 # Usage: command_line_actions.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux setsid
