@@ -47,6 +47,7 @@ std::array<DueStep, max_due_steps> due_steps{};
 
 volatile std::sig_atomic_t pending = 0;
 volatile std::sig_atomic_t stop_pending = 0;
+bool interrupt_is_end = false;
 
 extern "C" void mark_pending(int signal_number) {
     if (signal_number == SIGTSTP) {
@@ -194,7 +195,17 @@ void install_signal_handlers() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking wait returns with EINTR and reaches a safe point.
     action.sa_flags = 0;
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) {
+        // What the program was started to ignore stays ignored (nohup's SIGHUP, a background
+        // job's SIGINT).
+        struct sigaction before {};
+        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(s, &action, nullptr);
+    }
+}
+
+void interrupt_ends_work() {
+    interrupt_is_end = true;
 }
 
 int signal_pending() {
@@ -211,7 +222,7 @@ void safe_point() {
     if (s != 0) {
         run_shutdown();
         write_exit_reports();
-        std::_Exit(128 + s);
+        std::_Exit(interrupt_is_end && (s == SIGINT || s == SIGTERM) ? 0 : 128 + s);
     }
 }
 

@@ -17,7 +17,8 @@
 //                            terminal taken again, the screen shown as it is; nullptr: nothing
 //                            to take, a port is taken again at its next use); the give steps
 //                            run in reverse order of registration, the take steps in order
-//   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending
+//   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending;
+//                            one ignored at the start (under nohup) stays ignored
 //   safe_point()             called by every wait (key, line, delay): when a signal is
 //                            pending, runs the shutdown steps, writes the reports and ends the
 //                            process with 128 + the signal number. Records are written whole
@@ -37,6 +38,9 @@
 //   KeyWait                  lives while the program waits for a key (getch): the step is due
 //                            keys_idle_after from its start until the key comes. Waits that
 //                            only look for a key (kbhit) and delays are no key waits.
+//   interrupt_ends_work()    from now on SIGINT and SIGTERM end the process at the safe point
+//                            with status 0, after the same orderly end: work that runs until
+//                            it is stopped (logging without a screen) ends normally so
 //   signal_pending()         the pending signal number, 0 when none
 //   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one;
 //                            SIGTSTP: Ctrl-Z, which the raw terminal delivers as a key)
@@ -74,6 +78,7 @@ class KeyWait {
 };
 
 void install_signal_handlers();
+void interrupt_ends_work();
 int signal_pending();
 void mark_signal_pending(int signal_number);
 void safe_point();

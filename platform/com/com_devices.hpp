@@ -9,14 +9,18 @@
 //                        first use to the program's end, never let go at a key wait (an
 //                        instrument that minds DTR and RTS sees them raised once a run, not
 //                        once an action)
+//   map_com_device(n, path)   COMn leads to path from now on, as if HALVERN_COMn said so
+//                        (the command line's --port /dev/ttyUSB0)
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pc {
 
 std::string com_device_path(int com);
 std::string com_port_label(int com);
 bool keep_ports();
+void map_com_device(int com, std::string_view path);
 
 }  // namespace pc

@@ -204,11 +204,18 @@ bool write_line(std::FILE* stream, const char* line) {
     return false;
 }
 
+std::FILE* standard_output() {
+    at_shutdown(close_all_files);
+    if (name_of(stdout) != "stdout") open_streams().push_back({stdout, "stdout"});
+    return stdout;
+}
+
 int fclose(std::FILE* stream) {
     if (stream == nullptr) return EOF;
     const std::string name = name_of(stream);
     std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
-    const int result = std::fclose(stream);
+    // stdout stays open: what else the program says goes there too.
+    const int result = stream == stdout ? std::fflush(stream) : std::fclose(stream);
     if (result != 0) failed(name, errno_failure());
     return result;
 }
@@ -218,7 +225,7 @@ void close_all_files() {
     streams.swap(open_streams());
     for (const auto& open : streams) {
         std::fflush(open.stream);
-        std::fclose(open.stream);
+        if (open.stream != stdout) std::fclose(open.stream);
     }
 }
 

@@ -21,6 +21,8 @@
 //   write_line(stream, s)  one record: s and a newline, handed to the system at once; false
 //                          when it did not all get there (a full disk), and then the file is
 //                          cut back to its last whole line
+//   standard_output()      stdout as an output file (records to a pipe): written and failing
+//                          as a file, named "stdout"; its fclose flushes and leaves it open
 //   fclose(stream)         closes and unregisters; returns std::fclose's result
 //   close_all_files()      flushes and closes every registered stream (shutdown step)
 //   last_file_failure()    why the last open, write or close failed: the name as opened (after
@@ -40,6 +42,7 @@ bool dos_accepts(std::string_view name);
 std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);
+std::FILE* standard_output();
 int fclose(std::FILE* stream);
 void close_all_files();
 std::string last_file_failure();
