@@ -32,10 +32,26 @@ def rate_of(ibrd, fbrd):
     return nearest if abs(nearest - rate) <= nearest / 50 else None
 
 
+def rate_in(text):
+    """The rate of a trace line "pl011_baudrate_change ... (clk: 0hz, ibrd: 78, fbrd: 8)"."""
+    fields = text.replace(",", " ").replace(")", " ").split()
+    if "pl011_baudrate_change" not in fields or "ibrd:" not in fields or "fbrd:" not in fields:
+        return None
+    try:
+        return rate_of(int(fields[fields.index("ibrd:") + 1]), int(fields[fields.index("fbrd:") + 1]))
+    except (IndexError, ValueError):
+        return None
+
+
 def set_rate(fd, rate):
     attrs = termios.tcgetattr(fd)
     attrs[4] = attrs[5] = RATES[rate]
     termios.tcsetattr(fd, termios.TCSANOW, attrs)
+
+
+def drop(line):
+    os.close(line)
+    return None
 
 
 def main(sock_path, trace_path, line_file):
@@ -50,18 +66,16 @@ def main(sock_path, trace_path, line_file):
         sys.exit("pl011_line: no socket " + sock_path)
     trace = open(trace_path, "a+")
     trace.seek(0)
-    path, line, rate = None, None, None
+    path, line, rate, partial = None, None, None, ""
     while True:
-        for text in trace.readlines():
-            if "pl011_baudrate_change" in text and "ibrd:" in text:
-                fields = text.replace(",", " ").replace(")", " ").split()
-                ibrd = int(fields[fields.index("ibrd:") + 1])
-                fbrd = int(fields[fields.index("fbrd:") + 1])
-                new = rate_of(ibrd, fbrd)
-                if new and new != rate:
-                    rate = new
-                    if line is not None:
-                        set_rate(line, rate)
+        partial += trace.read()
+        *texts, partial = partial.split("\n")
+        for text in texts:
+            new = rate_in(text)
+            if new and new != rate:
+                rate = new
+                if line is not None:
+                    set_rate(line, rate)
         try:
             with open(line_file) as f:
                 wanted = f.read().strip()
@@ -72,23 +86,28 @@ def main(sock_path, trace_path, line_file):
                 os.close(line)
             path, line = wanted, None
             if path:
-                line = os.open(path, os.O_RDWR | os.O_NOCTTY)
-                tty.setraw(line)
-                if rate:
-                    set_rate(line, rate)
+                try:
+                    line = os.open(path, os.O_RDWR | os.O_NOCTTY)
+                    tty.setraw(line)
+                    if rate:
+                        set_rate(line, rate)
+                except OSError:  # gone before it was reached: no line until the next one
+                    line = None
         readable, _, _ = select.select([board] + ([line] if line is not None else []), [], [], 0.01)
         if board in readable:
             data = board.recv(4096)
             if not data:
                 return
             if line is not None:
-                os.write(line, data)
+                try:
+                    os.write(line, data)
+                except OSError:
+                    line = drop(line)
         if line is not None and line in readable:
             try:
                 board.sendall(os.read(line, 4096))
             except OSError:  # the simulator ended: its line is gone until the next one
-                os.close(line)
-                line = None
+                line = drop(line)
 
 
 if __name__ == "__main__":
