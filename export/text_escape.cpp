@@ -46,8 +46,9 @@ std::string valid_utf8(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const std::size_t n = sequence_length(text);
-        const char c = text[0];
-        if (n == 0 || (n == 1 && ((c >= 0 && c < 0x20 && c != '\t') || c == 0x7F))) {
+        // As a byte: char is unsigned on ARM, and a byte from 0x80 up is never a control.
+        const auto c = static_cast<std::uint8_t>(text[0]);
+        if (n == 0 || (n == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
             out += replacement;
             text.remove_prefix(1);
             continue;

@@ -81,6 +81,9 @@ bool usable_tz(std::string_view tz) {
     return false;
 }
 
+// A 32-bit time_t ends in January 2038 and would give a later record the wrong offset.
+static_assert(sizeof(std::time_t) >= 8, "dates past 2038 need a 64-bit time_t (_TIME_BITS=64)");
+
 int library_offset_at(std::int64_t utc) {
     const std::time_t t = static_cast<std::time_t>(utc);
     std::tm local{};

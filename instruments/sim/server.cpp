@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/monotonic_clock.hpp"
+#include "platform/poll_wait.hpp"
 
 namespace sim {
 namespace {
@@ -211,7 +212,7 @@ void Server::wait(int signal_fd) {
                    static_cast<long>(left % pc::nanoseconds_per_second)};
         limit = &timeout;
     }
-    if (ppoll(fds.data(), fds.size(), limit, nullptr) <= 0) return;
+    if (pc::poll_wait(fds.data(), fds.size(), limit) <= 0) return;
     if (fds[0].revents & POLLIN) handle_signal(signal_fd);
     if (!pty_.is_open() || fds[1].fd != pty_.master()) return;
     if (fds[1].revents & POLLOUT) write_blocked_ = false;

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/console/frontend.hpp"
+#include "platform/poll_wait.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
@@ -32,7 +33,7 @@ Ready poll_both(int fd, short events, int keyboard, Nanoseconds left) {
     if (fd >= 0) fds[count++] = {fd, events, 0};
     if (keyboard >= 0) fds[count++] = {keyboard, POLLIN, 0};
     const timespec timeout = duration(left);
-    const int ready = ::ppoll(fds, count, &timeout, nullptr);
+    const int ready = poll_wait(fds, count, &timeout);
     Ready r;
     if (ready < 0) {
         r.interrupted = errno == EINTR;

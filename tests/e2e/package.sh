@@ -44,6 +44,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -qE '(^|, )(libncursesw6|libtinfo6)( |,|$)' <<<"$depends" ||
   fail "the package does not depend on the ncurses library: Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = halvern-tools ] || fail "the package is not halvern-tools"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
+  fail "the package is for $(dpkg-deb -f "$deb" Architecture), not this $(dpkg --print-architecture) machine"
 
 # What Debian's own checker says: no error and no warning.
 # lintian keeps a cache in TMPDIR: the scratch folder, so that nothing is left in /tmp.

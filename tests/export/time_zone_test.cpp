@@ -48,6 +48,8 @@ TEST(TimeZone, TheOffsetOfEachRecordsDate) {
         {"Europe/Berlin", stamp(2021, 10, 31, 2, 30), "2021-10-31T02:30:00+02:00"},
         {"Europe/Berlin", stamp(2021, 10, 31, 3, 0), "2021-10-31T03:00:00+01:00"},
         {"Europe/Berlin", stamp(1850, 1, 1, 12, 0), "1850-01-01T12:00:00+00:53"},  // 0:53:28
+        // Past January 2038: summer time still, where a 32-bit time_t has no such date.
+        {"Europe/Berlin", stamp(2040, 7, 1, 14, 5), "2040-07-01T14:05:00+02:00"},
         {"America/Argentina/Buenos_Aires", stamp(2020, 11, 4, 13, 20), "2020-11-04T13:20:00-03:00"},
         {"America/Argentina/Buenos_Aires", stamp(2008, 1, 15, 12, 0), "2008-01-15T12:00:00-02:00"},
         {"Australia/Sydney", stamp(2001, 12, 31, 23, 59), "2001-12-31T23:59:00+11:00"},

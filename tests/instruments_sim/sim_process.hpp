@@ -39,6 +39,10 @@ class SimProcess {
         int out[2];
         if (::pipe(out) != 0) return;
         std::vector<std::string> all{simulator()};
+        // A cross build's simulator runs in the tests' emulator (qemu-user), binfmt or not.
+        if (const std::string emulator = HALVERN_EMULATOR; !emulator.empty()) {
+            all.insert(all.begin(), emulator);
+        }
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());

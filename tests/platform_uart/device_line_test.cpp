@@ -377,6 +377,7 @@ speed_t far_speed(const Pty& pty) {
 TEST(DeviceLine, ALineInUseByAnotherProgramIsAPortWithNoInstrument) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
+    if (!exclusive_mode_readable(pty)) GTEST_SKIP() << exclusive_mode_unreadable;
     pc::take_exit_reports();
     auto first = std::make_unique<pc::RealLine>(pty.slave(), "COM1");
     first->configure({9600, 8, 'N', 1});

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -63,6 +65,19 @@ class Pty {
     int master_ = -1;
     std::string slave_;
 };
+
+// Whether a test can ask a tty for its exclusive mode: qemu-user does not pass TIOCGEXCL on
+// (ENOSYS), though the TIOCEXCL that the line sets works under it.
+inline bool exclusive_mode_readable(const Pty& pty) {
+    const int fd = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int on = 0;
+    const bool readable = fd >= 0 && (::ioctl(fd, TIOCGEXCL, &on) == 0 || errno != ENOSYS);
+    if (fd >= 0) ::close(fd);
+    return readable;
+}
+constexpr const char* exclusive_mode_unreadable =
+    "TIOCGEXCL does not reach the kernel (qemu-user does not pass it on): nothing here can tell "
+    "a line's exclusive mode";
 
 // A scratch directory for symlinks and files, removed afterwards.
 using TempDir = test_support::ScratchDirectory;

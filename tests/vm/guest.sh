@@ -9,9 +9,15 @@
 #   sysfs_tty NAME FILE     an attribute of /sys/class/tty/NAME
 #   result FILE...          copies files out to the host (share/out)
 #   adapter_id, adapter_back OLD_ID   the FTDI adapter plugged now; waiting for a new one
+#   $uart                   the board's UART behind the host's port 16550: a PC's 16550
+#                           (ttyS1, beside the console), an ARM board's PL011 (ttyAMA0)
 set -- /halvern
 source /share/lib.sh
 export LANG=C.UTF-8
+case $(uname -m) in
+  aarch64) uart=/dev/ttyAMA0 ;;
+  *) uart=/dev/ttyS1 ;;
+esac
 
 begin() {
   case=$1

@@ -1,10 +1,19 @@
 # shellcheck shell=bash
-# What the virtual-machine scripts share, sourced after ../e2e/lib.sh: a QEMU guest running the
-# host's Debian kernel (TCG), the programs and tmux in an initramfs made here, halvern-sim on
-# the host behind the guest's serial ports:
+# What the virtual-machine scripts share, sourced after ../e2e/lib.sh: a QEMU guest running
+# Debian's kernel (TCG) for the programs' architecture, the programs and tmux in an initramfs
+# made here, halvern-sim on the host behind the guest's serial ports. x86-64 programs run in a
+# PC on the host's own kernel:
 #   ttyS0    the guest's kernel console, into $work/console.log
 #   ttyS1    an emulated 16550 (the 8250 driver)
 #   ttyUSB0  an emulated FTDI FT232 on xhci (ftdi_sio)
+# arm64 programs run in QEMU's virt board (a Cortex-A72, as on a Raspberry Pi 4), on the host's
+# kernel where the host is arm64, else on Debian's arm64 kernel with its arm64 busybox, tmux,
+# bash and setpriv, fetched with apt-get download into $HALVERN_VM_CACHE (once):
+#   hvc0     the guest's kernel console (virtio), into $work/console.log
+#   ttyAMA0  the board's PL011, the Raspberry Pi's main UART (amba-pl011); port 16550 here
+#            joined to the line by pl011_line.py (QEMU 7.2 passes neither its rate nor a
+#            change of line on)
+#   ttyUSB0  the FTDI adapter on xhci as above
 # QEMU sets each host tty to the data rate the guest programs, so halvern-sim paces at it.
 #   vm_needs                 skips the script (77) with the reason when QEMU or a kernel is missing
 #   vm_serve PORT ARGS...    halvern-sim ARGS, paced, behind PORT (16550 or ftdi); while the
@@ -21,6 +30,8 @@
 vm_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 vm_kernel=
 vm_version=
+vm_modules_root=  # where the kernel's lib/modules is: / or the fetched packages' root
+vm_userland=      # where the guest's busybox, tmux, bash and setpriv are: the host's, or fetched
 declare -A vm_sim_pids=()
 vm_qemu_extra=()  # more of QEMU's options (a trace, say)
 mkdir -p "$work/share/out"  # what the guest gets (and the simulators' logs), and what it leaves
@@ -37,15 +48,43 @@ vm_image_version() {
     cut -d' ' -f1
 }
 
+# The programs' architecture, from their ELF header's machine field.
+vm_arch() {
+  case $(od -An -tx1 -j 18 -N 2 "$bin/TRACEL20" 2>/dev/null | tr -d ' ') in
+    3e00) echo x86_64 ;;
+    b700) echo aarch64 ;;
+    2800) echo arm ;;
+    *) echo unknown ;;
+  esac
+}
+vm_machine=$(vm_arch)
+case $vm_machine in
+  aarch64) vm_modules=(ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio virtio_console) ;;
+  *) vm_modules=(ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio) ;;
+esac
+
 vm_needs() {
   needs tmux
+  command -v python3 >/dev/null || vm_skip "python3 is missing (it speaks to QEMU's monitor)"
+  command -v cpio >/dev/null || vm_skip "cpio is missing"
+  case $vm_machine in
+    x86_64) vm_needs_pc ;;
+    aarch64) vm_needs_virt ;;
+    *) vm_skip "no guest for $vm_machine programs (tests/vm has an x86-64 PC and an arm64 board)" ;;
+  esac
+  local module
+  for module in "${vm_modules[@]}"; do
+    modprobe -d "${vm_modules_root:-/}" -S "$vm_version" --show-depends "$module" >/dev/null 2>&1 ||
+      vm_skip "kernel $vm_version has no module $module"
+  done
+}
+
+vm_needs_pc() {
   command -v qemu-system-x86_64 >/dev/null || vm_skip "qemu-system-x86_64 is missing (package qemu-system-x86)"
   echo q | timeout 20 qemu-system-x86_64 -machine pc -accel tcg -nodefaults -no-user-config \
     -display none -monitor stdio -S >/dev/null 2>&1 ||
     vm_skip "qemu-system-x86_64 cannot start a machine here: $(timeout 20 qemu-system-x86_64 \
       -machine pc -accel tcg -nodefaults -no-user-config -display none -S -monitor none 2>&1 </dev/null | head -1)"
-  command -v python3 >/dev/null || vm_skip "python3 is missing (it speaks to QEMU's monitor)"
-  command -v cpio >/dev/null || vm_skip "cpio is missing"
   if [ ! -x /bin/busybox ] || ldd /bin/busybox >/dev/null 2>&1; then
     vm_skip "no static busybox in /bin (package busybox-static)"
   fi
@@ -59,18 +98,54 @@ vm_needs() {
     fi
   done
   [ -n "$vm_kernel" ] || vm_skip "no readable /boot/vmlinuz-* with its modules (package linux-image-amd64)"
-  local module
-  for module in ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio; do
-    modprobe -S "$vm_version" --show-depends "$module" >/dev/null 2>&1 ||
-      vm_skip "kernel $vm_version has no module $module"
-  done
+}
+
+vm_needs_virt() {
+  command -v qemu-system-aarch64 >/dev/null || vm_skip "qemu-system-aarch64 is missing (package qemu-system-arm)"
+  echo q | timeout 20 qemu-system-aarch64 -machine virt -accel tcg -nodefaults -no-user-config \
+    -display none -monitor stdio -S >/dev/null 2>&1 ||
+    vm_skip "qemu-system-aarch64 cannot start a machine here"
+  "$bin/halvern-sim" --help >/dev/null 2>&1 ||
+    vm_skip "the arm64 programs cannot start on this machine (qemu-user-static by binfmt_misc)"
+  if [ "$(dpkg --print-architecture)" = arm64 ]; then
+    [ -x /bin/busybox ] || vm_skip "no static busybox in /bin (package busybox-static)"
+    vm_kernel=$(ls -1v /boot/vmlinuz-*-arm64 2>/dev/null | tail -1)
+    [ -r "$vm_kernel" ] || vm_skip "no readable /boot/vmlinuz-*-arm64 (package linux-image-arm64)"
+    vm_version=${vm_kernel#/boot/vmlinuz-}
+  else
+    vm_fetch_arm64
+  fi
+}
+
+# Debian's arm64 kernel and the guest's programs, unpacked (not installed) into the cache.
+vm_fetch_arm64() {
+  local cache=${HALVERN_VM_CACHE:-$bin/../vm-cache}/arm64 kernel deb
+  kernel=$(apt-cache depends linux-image-arm64:arm64 2>/dev/null |
+    awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
+  [ -n "$kernel" ] || vm_skip "apt knows no linux-image-arm64 (dpkg --add-architecture arm64, apt-get update)"
+  if [ ! -e "$cache/${kernel%:*}.unpacked" ]; then
+    rm -rf "$cache"
+    mkdir -p "$cache/debs" "$cache/root"
+    (cd "$cache/debs" && apt-get download "$kernel" busybox-static:arm64 tmux:arm64 bash:arm64 \
+      util-linux:arm64) >"$cache/fetch.log" 2>&1 ||
+      vm_skip "apt-get download of the arm64 kernel and programs failed: $(tail -1 "$cache/fetch.log")"
+    for deb in "$cache"/debs/*.deb; do dpkg-deb -x "$deb" "$cache/root" || vm_skip "$deb does not unpack"; done
+    rm -rf "$cache/debs"
+    vm_version=$(ls "$cache/root/lib/modules")
+    depmod -b "$cache/root" "$vm_version" || vm_skip "depmod failed on the arm64 modules"
+    touch "$cache/${kernel%:*}.unpacked"
+  fi
+  vm_version=$(ls "$cache/root/lib/modules")
+  vm_kernel=$cache/root/boot/vmlinuz-$vm_version
+  vm_modules_root=$cache/root
+  vm_userland=$cache/root
 }
 
 # Every shared library ldd lists for the files, at its own path under root.
 vm_libraries() { # root file...
   local root=$1 lib
   shift
-  for lib in $(ldd "$@" 2>/dev/null | grep -oE '/[^ :]+\.so[^ :]*' | sort -u); do
+  for lib in $(for file in "$@"; do LD_TRACE_LOADED_OBJECTS=1 "$file" </dev/null; done 2>/dev/null | grep -oE '/[^ :]+\.so[^ :]*' | sort -u); do
     [ -e "$root$lib" ] || cp -L --parents "$lib" "$root"
   done
 }
@@ -79,14 +154,20 @@ vm_initramfs() { # output
   local root=$work/root module terminfo applet
   rm -rf "$root"
   mkdir -p "$root"/{bin,sbin,usr/bin,usr/sbin,etc,proc,sys,dev,tmp,root,home/owner,share,halvern}
-  cp /bin/busybox "$root/bin/busybox"
-  for applet in $(/bin/busybox --list); do
+  cp "$vm_userland/bin/busybox" "$root/bin/busybox"
+  for applet in $("$root/bin/busybox" --list); do
     [ -e "$root/bin/$applet" ] || ln -s busybox "$root/bin/$applet"
   done
   cp "$bin"/{TRACEL20,RIVDL_20,MARDOCK,KESTRINE} "$root/halvern/"
   # util-linux's setpriv: busybox's cannot change the user.
   local program
-  for program in tmux bash setpriv; do cp "$(command -v $program)" "$root/usr/bin/$program"; done
+  for program in tmux bash setpriv; do
+    if [ -n "$vm_userland" ]; then
+      cp "$(find "$vm_userland"/{usr/bin,bin,usr/sbin,sbin} -maxdepth 1 -name $program | head -1)" "$root/usr/bin/$program"
+    else
+      cp "$(command -v $program)" "$root/usr/bin/$program"
+    fi
+  done
   ln -sf ../usr/bin/bash "$root/bin/bash"
   rm -f "$root/bin/setpriv"
   vm_libraries "$root" "$bin"/{TRACEL20,RIVDL_20,MARDOCK,KESTRINE} "$root"/usr/bin/{tmux,bash,setpriv}
@@ -94,11 +175,14 @@ vm_initramfs() { # output
     [ -e "$terminfo" ] && cp -L --parents "$terminfo" "$root"
   done
   [ -d /usr/lib/locale/C.utf8 ] && cp -r --parents /usr/lib/locale/C.utf8 "$root"
-  for module in ftdi_sio xhci_pci virtio_pci 9p 9pnet_virtio; do
-    modprobe -S "$vm_version" --show-depends "$module" | awk '$1 == "insmod" { print $2 }' |
-      while read -r path; do cp --parents "$path" "$root"; done
+  local kernel_root=${vm_modules_root:-}
+  for module in "${vm_modules[@]}"; do
+    modprobe -d "${kernel_root:-/}" -S "$vm_version" --show-depends "$module" |
+      awk '$1 == "insmod" { print $2 }' |
+      while read -r path; do (cd "${kernel_root:-/}" && cp --parents "${path#"$kernel_root"/}" "$root"); done
   done
-  cp "/lib/modules/$vm_version"/modules.{order,builtin,builtin.modinfo} "$root/lib/modules/$vm_version/" 2>/dev/null
+  cp "$kernel_root/lib/modules/$vm_version"/modules.{order,builtin,builtin.modinfo} "$root/lib/modules/$vm_version/" 2>/dev/null
+  printf '%s\n' "${vm_modules[@]}" >"$root/etc/modules"
   depmod -b "$root" "$vm_version"
   printf '%s\n' 'root:x:0:0:root:/root:/bin/sh' 'owner:x:1000:1000:owner:/home/owner:/bin/sh' \
     >"$root/etc/passwd"
@@ -122,8 +206,11 @@ vm_serve() { # port args...
   for _ in $(seq 100); do [ -e "$line" ] && break; sleep 0.05; done
   [ -e "$line" ] || fail "halvern-sim made no line for $port"
   vm_lines[$port]=$(readlink -f "$line")
+  [ "$port" = 16550 ] && echo "${vm_lines[$port]}" >"$work/uart.line"  # for pl011_line.py
   if [ -n "${vm_pid:-}" ]; then
-    if [ "$port" = 16550 ]; then
+    if [ "$port" = 16550 ] && [ "$vm_machine" = aarch64 ]; then
+      :  # pl011_line.py joins the PL011 to the line now named in uart.line
+    elif [ "$port" = 16550 ]; then
       vm_qmp chardev-change "$(vm_serial_backend uart "${vm_lines[$port]}")" || return 1
     else  # another instrument on the adapter: out, and in again on the new line
       vm_unplug || return 1
@@ -172,6 +259,7 @@ vm_plug() { vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev":
 vm_cleanup() {
   local pid
   [ -n "${vm_pid:-}" ] && kill "$vm_pid" 2>/dev/null && wait "$vm_pid" 2>/dev/null
+  [ -n "${vm_relay_pid:-}" ] && kill "$vm_relay_pid" 2>/dev/null
   for pid in "${vm_sim_pids[@]}"; do kill "$pid" 2>/dev/null; done
   e2e_cleanup
 }
@@ -214,19 +302,36 @@ vm_run() { # guest_script seconds
   local uart=()
   [ -n "${vm_lines[16550]:-}" ] && uart=(-chardev "serial,id=uart,path=${vm_lines[16550]}"
                                          -device isa-serial,chardev=uart,index=1)
-  qemu-system-x86_64 -nodefaults -no-user-config -machine pc -accel tcg -m 1024 -smp 1 \
+  local machine=(qemu-system-x86_64 -machine pc) console=ttyS0
+  local board=(-chardev "file,id=console,path=$work/console.log" -device isa-serial,chardev=console,index=0)
+  if [ "$vm_machine" = aarch64 ]; then
+    # The PL011 is the board's own: the uart chardev is its serial line, not a device added.
+    machine=(qemu-system-aarch64 -machine virt -cpu cortex-a72) console=hvc0
+    board=(-device virtio-serial-pci -chardev "file,id=console,path=$work/console.log"
+           -device virtconsole,chardev=console)
+    if [ -n "${vm_lines[16550]:-}" ]; then
+      uart=(-chardev "socket,id=uart,path=$work/uart.sock,server=on,wait=off" -serial chardev:uart
+            -D "$work/pl011.trace" -trace pl011_baudrate_change)
+    fi
+  fi
+  "${machine[@]}" -nodefaults -no-user-config -accel tcg -m 1024 -smp 1 \
     -display none -no-reboot \
     -kernel "$vm_kernel" -initrd "$image" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=4 vm_seconds=$2" \
-    -chardev "file,id=console,path=$work/console.log" -device isa-serial,chardev=console,index=0 \
-    "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
+    -append "console=$console panic=-1 quiet loglevel=4 vm_seconds=$2" \
+    "${board[@]}" "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
     -fsdev "local,id=share,path=$work/share,security_model=none" \
     -device virtio-9p-pci,fsdev=share,mount_tag=share \
     -qmp "unix:$work/qmp.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
   vm_pid=$!
+  if [ "$vm_machine" = aarch64 ] && [ -n "${vm_lines[16550]:-}" ]; then
+    python3 "$vm_dir/pl011_line.py" "$work/uart.sock" "$work/pl011.trace" "$work/uart.line" \
+      >>"$work/pl011_line.log" 2>&1 &
+    vm_relay_pid=$!
+  fi
   vm_serve_guest $(($2 + 60))
   wait "$vm_pid"
   vm_pid=
+  [ -z "${vm_relay_pid:-}" ] || { wait "$vm_relay_pid"; vm_relay_pid=; }
   cat "$work/share/guest.log" 2>/dev/null
   echo "(guest: $((SECONDS - started)) s from the initramfs to the power-off)"
   if [ ! -s "$work/share/guest.rc" ]; then

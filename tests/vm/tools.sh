@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # RIVDL_20, MARDOCK and KESTRINE inside a QEMU guest on the kernel's own serial drivers, each
-# over the guest's 16550 (ttyS1) and its FTDI adapter (ttyUSB0) with halvern-sim's instrument
-# on the host behind the port: RIVDL_20's download at 19,200 bps, MARDOCK's at the 2400 bps and
+# over the guest's UART (a PC's 16550, ttyS1; an arm64 board's PL011, ttyAMA0) and its FTDI
+# adapter (ttyUSB0) with halvern-sim's instrument on the host behind the port; on the arm64
+# board TRACEL20's download too (tracel20.sh's cases are the PC's): FREQ.DAT byte for byte at
+# 9600 bps. RIVDL_20's download at 19,200 bps, MARDOCK's at the 2400 bps and
 # address chosen in its dialogs (files byte for byte as on a host pseudo-terminal), KESTRINE's
 # mode and frequency on an echoing CI-V bus (the simulated receiver's state). The simulator
 # sees the rate the tool set.
@@ -9,7 +11,12 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 vm_needs
-built RIVDL_20 MARDOCK KESTRINE halvern-sim
+built TRACEL20 RIVDL_20 MARDOCK KESTRINE halvern-sim
+
+awk 'BEGIN { for (i = 0; i < 60; i++) printf "%d,%d\n", 144000000 + i * 12500, i + 1 }' \
+  >"$work/share/memories.csv"
+awk -F, '{ printf "\"%04d.%06d\",%05d\n", int($1 / 1000000), $1 % 1000000, $2 }' \
+  "$work/share/memories.csv" >"$work/share/tracelle.expected"
 
 cp "$here/../e2e/rivdl_20_download.expected" "$work/share/rivelon.expected"
 cat >"$work/share/mardock.csv" <<'EOF'
@@ -32,6 +39,7 @@ declare -A instrument=(
   [rivelon]="--banks=3,0,100,1,0,0,0,0,0,2 --log-entries=40 --seed=20"
   [mardock]="--address=B7 --rate=2400 --memory-file=$work/share/mardock.csv"
   [kestrine]=""
+  [tracelle]="--memory-file=$work/share/memories.csv"
 )
 serve_both() { # instrument
   local port extra
@@ -53,7 +61,7 @@ serve_both rivelon
 cat >"$work/guest.sh" <<'EOF'
 source /share/guest.sh
 on_failure() { tail -n 5 "$work"/*.err; }
-declare -A port_name=([/dev/ttyS1]=16550 [/dev/ttyUSB0]=ftdi)
+declare -A port_name=([$uart]=16550 [/dev/ttyUSB0]=ftdi)
 # The simulators behind both ports now serve INSTRUMENT (the adapter plugged in again).
 serve() { # instrument
   local old
@@ -75,7 +83,7 @@ start_on() { # device tool title
 }
 
 device_ready /dev/ttyUSB0
-for device in /dev/ttyS1 /dev/ttyUSB0; do
+for device in $uart /dev/ttyUSB0; do
   begin "RIVDL_20 on $device"
   start_on "$device" RIVDL_20 "Rivelon(tm)"
   t send-keys 3
@@ -91,7 +99,7 @@ for device in /dev/ttyS1 /dev/ttyUSB0; do
 done
 
 serve mardock
-for device in /dev/ttyS1 /dev/ttyUSB0; do
+for device in $uart /dev/ttyUSB0; do
   begin "MARDOCK on $device"
   start_on "$device" MARDOCK "Mardock(tm)"
   t send-keys 2
@@ -115,7 +123,7 @@ for device in /dev/ttyS1 /dev/ttyUSB0; do
 done
 
 serve kestrine
-for device in /dev/ttyS1 /dev/ttyUSB0; do
+for device in $uart /dev/ttyUSB0; do
   begin "KESTRINE on $device"
   receiver=/share/receiver-${port_name[$device]}
   expect_receiver() {
@@ -141,6 +149,23 @@ for device in /dev/ttyS1 /dev/ttyUSB0; do
   expect_rate kestrine "$device" 9600
   echo "$case: the receiver at AM 445.012500 MHz"
 done
+if [ "$(uname -m)" = aarch64 ]; then
+  serve tracelle
+  for device in $uart /dev/ttyUSB0; do
+    begin "TRACEL20 on $device"
+    start_on "$device" TRACEL20 "Tracelle(tm)"
+    t send-keys 3
+    expect_text "Are you sure?"
+    t send-keys y
+    expect_text "Download complete!" 60
+    t send-keys Space
+    expect_text "MAIN MENU:"
+    leave_tool 5
+    expect_file /share/tracelle.expected FREQ.DAT
+    expect_rate tracelle "$device" 9600
+    echo "$case: FREQ.DAT as expected"
+  done
+fi
 echo "guest cases passed"
 EOF
 

@@ -12,6 +12,8 @@
 # Usage: tracel20.sh BIN_DIR
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
+[ "$vm_machine" != aarch64 ] ||
+  vm_skip "the 16550's receive trigger and a console on ttyS0 are the PC's (tools.sh downloads TRACEL20 on the PL011)"
 vm_needs
 built TRACEL20 halvern-sim
 
