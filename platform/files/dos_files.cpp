@@ -204,20 +204,39 @@ bool write_line(std::FILE* stream, const char* line) {
     return false;
 }
 
+// A power cut takes whatever the page cache held: a record counts as written once it is here.
+bool on_disk(std::FILE* stream) {
+    if (std::fflush(stream) != 0) {
+        failed(name_of(stream), errno_failure());
+        return false;
+    }
+    const int fd = ::fileno(stream);
+    if (fd < 0) return true;  // a stream of the C library's own (a test's)
+    while (::fdatasync(fd) != 0) {
+        if (errno == EINVAL || errno == EROFS) return true;  // a pipe or terminal: no disk
+        if (errno != EINTR) {
+            failed(name_of(stream), errno_failure());
+            return false;
+        }
+    }
+    return true;
+}
+
 int fclose(std::FILE* stream) {
     if (stream == nullptr) return EOF;
+    const bool synced = on_disk(stream);
     const std::string name = name_of(stream);
     std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
     const int result = std::fclose(stream);
     if (result != 0) failed(name, errno_failure());
-    return result;
+    return synced ? result : EOF;
 }
 
 void close_all_files() {
     std::vector<OpenStream> streams;
     streams.swap(open_streams());
     for (const auto& open : streams) {
-        std::fflush(open.stream);
+        on_disk(open.stream);
         std::fclose(open.stream);
     }
 }

@@ -72,7 +72,8 @@ void log_frequencies(std::FILE* datafile) {
         std::tm local{};
         localtime_r(&lt, &local);
         log_line(output_string, frequency, local);
-        if (!pc::write_line(datafile, output_string.data())) {
+        // On the disk before the next request: a power cut loses no record shown.
+        if (!pc::write_line(datafile, output_string.data()) || !pc::on_disk(datafile)) {
             halvern::file_error();
             return;
         }
