@@ -47,6 +47,7 @@ std::array<DueStep, max_due_steps> due_steps{};
 
 volatile std::sig_atomic_t pending = 0;
 volatile std::sig_atomic_t stop_pending = 0;
+bool interrupt_is_end = false;
 
 extern "C" void mark_pending(int signal_number) {
     if (signal_number == SIGTSTP) {
@@ -181,6 +182,10 @@ void install_signal_handlers() {
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaction(s, &action, nullptr);
 }
 
+void interrupt_ends_work() {
+    interrupt_is_end = true;
+}
+
 int signal_pending() {
     return pending;
 }
@@ -194,7 +199,7 @@ void safe_point() {
     if (s != 0) {
         run_shutdown();
         write_exit_reports();
-        std::_Exit(128 + s);
+        std::_Exit(interrupt_is_end && (s == SIGINT || s == SIGTERM) ? 0 : 128 + s);
     }
     if (stop_pending != 0) stop_here();
 }

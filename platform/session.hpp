@@ -31,6 +31,9 @@
 //   KeyWait                  lives while the program waits for a key (getch): the step is due
 //                            keys_idle_after from its start until the key comes. Waits that
 //                            only look for a key (kbhit) and delays are no key waits.
+//   interrupt_ends_work()    from now on SIGINT and SIGTERM end the process at the safe point
+//                            with status 0, after the same orderly end: work that runs until
+//                            it is stopped (logging without a screen) ends normally so
 //   signal_pending()         the pending signal number, 0 when none
 //   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one;
 //                            SIGTSTP: Ctrl-Z, which the raw terminal delivers as a key)
@@ -68,6 +71,7 @@ class KeyWait {
 };
 
 void install_signal_handlers();
+void interrupt_ends_work();
 int signal_pending();
 void mark_signal_pending(int signal_number);
 void safe_point();

@@ -5,10 +5,15 @@
 
 namespace halvern {
 
+bool output_to_stdout = false;
+
 std::FILE* open_output_file() {
-    std::FILE* file = pc::fopen(filename.data(), "at");
-    if (file == nullptr) file_error();
-    return file;
+    if (output_to_stdout) return pc::standard_output();
+    return pc::fopen(filename.data(), "at");
+}
+
+std::string_view output_name() {
+    return output_to_stdout ? std::string_view("stdout") : std::string_view(filename.data());
 }
 
 }  // namespace halvern

@@ -5,6 +5,8 @@
 //   MenuEntry    one main-menu entry: its text, its action, whether it is the exit confirmation
 //   Panel        one status-bar panel: columns, caption and which value it shows
 //   Defaults     the settings' values at every program start
+//   Setting      a setting the command line may give (--port, --output, --rate, --address)
+//   CommandAction   an action the command line runs without a screen (shell/command_line.hpp)
 //   Profile      the whole profile, with the tool's serial variant
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include "serial/serial.hpp"
 #include "settings/settings.hpp"
+#include "shell/ending.hpp"
 
 namespace halvern {
 
@@ -54,6 +57,26 @@ struct Defaults {
     FrequencyDigits frequency = {};  // 1 GHz down to 100 Hz
 };
 
+enum class Setting : std::uint8_t { port, output, rate, address };
+
+// --NAME [ARGUMENT]: the work of a menu action, run without its screen.
+struct CommandAction {
+    std::string_view name;      // "download": the long option
+    std::string_view argument;  // "AM|NFM|WFM"; empty when it takes none
+    std::string_view help;      // what it does, for --help
+    Done (*work)();
+    // Keeps the argument for the work; false for a value the action's dialog would refuse.
+    bool (*take)(std::string_view argument) = nullptr;
+    std::string_view allowed = {};  // what take accepts, told with a refused value
+    std::string_view doing = {};    // the start line: "downloading", "logging"
+    // The end line: "300 memories into FREQ.DAT"; where the action writes no file, summary().
+    std::string_view record = {};   // "memory"
+    std::string_view records = {};  // "memories"
+    std::string_view (*summary)() = nullptr;
+    bool alone = true;           // else it runs beside the others given, in the profile's order
+    bool until_stopped = false;  // SIGINT or SIGTERM is its normal end (status 0)
+};
+
 struct Profile {
     // Outside the screens: the program's name and what it does (--help, --version).
     std::string_view program;  // "TRACEL20"
@@ -79,6 +102,9 @@ struct Profile {
     // Settings and serial link.
     Defaults defaults;
     const Variant* variant;
+    // The command line: its actions, and the settings it takes beside them.
+    std::span<const CommandAction> actions = {};
+    std::span<const Setting> options = {};
 };
 
 }  // namespace halvern

@@ -13,6 +13,10 @@ std::string com_device_path(int com) {
     return "/dev/ttyS" + std::to_string(com - 1);
 }
 
+void map_com_device(int com, const std::string& path) {
+    ::setenv(("HALVERN_COM" + std::to_string(com)).c_str(), path.c_str(), 1);
+}
+
 std::string com_port_label(int com) {
     return port_label("COM" + std::to_string(com), com_device_path(com));
 }

@@ -4,6 +4,8 @@
 //   com_device_path(n)   $HALVERN_COMn, else /dev/ttyS(n-1)
 //   com_port_label(n)    COMn as its reasons name it: "COM1 (/dev/ttyUSB0)",
 //                        "COM1 (rfc2217://shack:2001)"
+//   map_com_device(n, path)   COMn leads to path from now on, as if HALVERN_COMn said so
+//                        (the command line's --port /dev/ttyUSB0)
 #pragma once
 
 #include <string>
@@ -12,5 +14,6 @@ namespace pc {
 
 std::string com_device_path(int com);
 std::string com_port_label(int com);
+void map_com_device(int com, const std::string& path);
 
 }  // namespace pc

@@ -222,12 +222,19 @@ bool on_disk(std::FILE* stream) {
     return true;
 }
 
+std::FILE* standard_output() {
+    at_shutdown(close_all_files);
+    if (name_of(stdout) != "stdout") open_streams().push_back({stdout, "stdout"});
+    return stdout;
+}
+
 int fclose(std::FILE* stream) {
     if (stream == nullptr) return EOF;
     const bool synced = on_disk(stream);
     const std::string name = name_of(stream);
     std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
-    const int result = std::fclose(stream);
+    // stdout stays open: what else the program says goes there too.
+    const int result = stream == stdout ? std::fflush(stream) : std::fclose(stream);
     if (result != 0) failed(name, errno_failure());
     return synced ? result : EOF;
 }
@@ -237,7 +244,7 @@ void close_all_files() {
     streams.swap(open_streams());
     for (const auto& open : streams) {
         on_disk(open.stream);
-        std::fclose(open.stream);
+        if (open.stream != stdout) std::fclose(open.stream);
     }
 }
 

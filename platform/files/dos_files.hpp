@@ -25,6 +25,8 @@
 //                          false, with the failure kept, when the disk did not take it. A
 //                          stream that cannot be synced (a pipe, a terminal) has nothing to wait
 //                          for: true
+//   standard_output()      stdout as an output file (records to a pipe): written and failing
+//                          as a file, named "stdout"; its fclose flushes and leaves it open
 //   fclose(stream)         on_disk, then closes and unregisters; EOF when either failed, so a
 //                          download is complete only once its records are on the disk
 //   close_all_files()      flushes, syncs and closes every registered stream (shutdown step)
@@ -46,6 +48,7 @@ std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);
 bool on_disk(std::FILE* stream);
+std::FILE* standard_output();
 int fclose(std::FILE* stream);
 void close_all_files();
 std::string last_file_failure();

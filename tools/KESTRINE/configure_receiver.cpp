@@ -49,20 +49,41 @@ constexpr std::array<Step, 4> sequence{{{halvern::set_identification, identifica
 
 }  // namespace
 
-std::int16_t configure_receiver() {
-    pc::_setcursortype(pc::NOCURSOR);
-    pc::textbackground(pc::RED);
-    halvern::write_prompt("Configuring Receiver...               ");
+halvern::Ending configure() {
     for (const Step& step : sequence) {
         step.fill();
         const auto outcome = halvern::exchange([&step] { return halvern::check_reply(step.reply); },
                                                step.reply.size());
-        if (outcome != halvern::Outcome::good) {
-            halvern::communication_error();
-            return 1;
-        }
+        if (outcome != halvern::Outcome::good) return halvern::Ending::unanswered;
     }
-    return 0;
+    return halvern::Ending::complete;
+}
+
+std::int16_t configure_receiver() {
+    pc::_setcursortype(pc::NOCURSOR);
+    pc::textbackground(pc::RED);
+    halvern::write_prompt("Configuring Receiver...               ");
+    if (configure() == halvern::Ending::complete) return 0;
+    halvern::communication_error();
+    return 1;
+}
+
+halvern::Ending tune(std::uint8_t new_mode, const FrequencyDigits& digits,
+                     halvern::Ending (*send)()) {
+    const std::uint8_t old_mode = halvern::mode;
+    const FrequencyDigits old_digits = halvern::frequency_digits();
+    halvern::mode = new_mode;
+    halvern::set_frequency_digits(digits);
+    const halvern::Ending ending = send();
+    if (ending != halvern::Ending::complete) {
+        halvern::mode = old_mode;
+        halvern::set_frequency_digits(old_digits);
+    }
+    return ending;
+}
+
+halvern::Ending configure_on_screen() {
+    return configure_receiver() == 0 ? halvern::Ending::complete : halvern::Ending::unanswered;
 }
 
 }  // namespace kestrine

@@ -36,6 +36,32 @@ constexpr std::array panels{
     Panel{54, 61, "Mode", 3, Value::mode, 3},
     Panel{63, 80, "Frequency (MHz)", 2, Value::frequency, 4},
 };
+// In the order of the menu's dialogs: with both, the mode is set first.
+constexpr std::array actions{
+    halvern::CommandAction{.name = "mode",
+                           .argument = "AM|NFM|WFM",
+                           .help = "sets the receiver's mode, as the mode dialog does",
+                           .work = set_mode,
+                           .take = take_mode,
+                           .allowed = "AM, NFM and WFM",
+                           .doing = "setting the receiver through",
+                           .summary = receiver_summary,
+                           .alone = false},
+    halvern::CommandAction{.name = "frequency",
+                           .argument = "MHZ",
+                           .help =
+                               "sets its frequency in MHz, as the frequency dialog takes it\n"
+                               "                    (445.0125: 25 to 519.9999 or 760 to 1299.9999, "
+                               "on 5 or 12.5 kHz steps)",
+                           .work = set_frequency,
+                           .take = take_frequency,
+                           .allowed = frequency_allowed,
+                           .doing = "setting the receiver through",
+                           .summary = receiver_summary,
+                           .alone = false},
+};
+constexpr std::array options{halvern::Setting::rate, halvern::Setting::address,
+                             halvern::Setting::port};
 constexpr std::array communication_error_lines{
     Text{centred, 5, "Unable to communicate."},
     Text{centred, 7, "Check serial port, data rate,"},
@@ -76,6 +102,8 @@ constexpr halvern::Profile profile{
                  .mode = 5,
                  .frequency = {0, 1, 6, 2, 5, 5, 0, 0}},
     .variant = &variant,
+    .actions = actions,
+    .options = options,
 };
 
 }  // namespace kestrine

@@ -26,8 +26,8 @@ void draw_frequency_dialog() {
 }
 
 // Entries until one is acceptable or the line is empty; a rejected one is blanked without a
-// word. Sets the frequency digits for an acceptable entry.
-void read_frequency_entry() {
+// word. The digits of an acceptable entry, else the frequency as it is.
+FrequencyDigits read_frequency_entry() {
     for (;;) {
         halvern::write_at(14, 7, pc::YELLOW, "             ");
         pc::gotoxy(16, 7);
@@ -35,10 +35,9 @@ void read_frequency_entry() {
         input[0] = 10;  // nine characters at most
         pc::cgets(input.data());
         const auto count = static_cast<unsigned char>(input[1]);
-        if (count == 0) return;
+        if (count == 0) return halvern::frequency_digits();
         if (const auto digits = parse_frequency(std::string_view(input.data() + 2, count))) {
-            halvern::set_frequency_digits(*digits);
-            return;
+            return *digits;
         }
     }
 }
@@ -46,10 +45,9 @@ void read_frequency_entry() {
 }  // namespace
 
 std::int16_t select_frequency() {
-    const FrequencyDigits old_frequency = halvern::frequency_digits();
     draw_frequency_dialog();
-    read_frequency_entry();
-    if (configure_receiver() != 0) halvern::set_frequency_digits(old_frequency);
+    const FrequencyDigits digits = read_frequency_entry();
+    tune(halvern::mode, digits, configure_on_screen);
     return 0;
 }
 

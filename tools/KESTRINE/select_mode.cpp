@@ -8,12 +8,12 @@
 namespace kestrine {
 
 std::int16_t select_mode() {
-    const std::uint8_t old_mode = halvern::mode;
+    std::uint8_t chosen_mode = halvern::mode;
     if (const auto chosen =
             halvern::choose_entry(10, " SELECT RECEIVER MODE ", 17, halvern::modes)) {
-        halvern::mode = halvern::modes[*chosen].code;
+        chosen_mode = halvern::modes[*chosen].code;
     }
-    if (configure_receiver() != 0) halvern::mode = old_mode;
+    tune(chosen_mode, halvern::frequency_digits(), configure_on_screen);
     return 0;
 }
 

@@ -31,8 +31,8 @@ constexpr auto identification_reply = halvern::identification_reply<3>("MDK");
 constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_frequency);
 constexpr auto count_reply = halvern::memory_count_reply(memory_count);
 
-// How the memory loop ended.
-enum class End : std::uint8_t { empty_memory, refused, after_9999, failed, unwritten };
+using halvern::Done;
+using halvern::Ending;
 
 bool identified() {
     return halvern::identify(identification_reply) == Outcome::good;
@@ -44,7 +44,7 @@ Outcome request(std::uint8_t sub, const MemoryNumber& m,
     return halvern::request_memory(sub, m, layout, Verdict::refused);
 }
 
-End download_memories(std::FILE* datafile) {
+Done download_memories(std::FILE* datafile) {
     MemoryNumber m;
     records::Text output_string{};
     std::uint64_t frequency_hz = 0;
@@ -58,40 +58,37 @@ End download_memories(std::FILE* datafile) {
         }
         if (outcome == Outcome::refused) {
             if (m.is_zero()) continue;  // memory 0000 is skipped
-            return End::refused;
+            return {Ending::quiet, written};
         }
-        if (outcome != Outcome::good) return End::failed;
+        if (outcome != Outcome::good) return {Ending::unanswered, written};
         records::put_memory_line(output_string, frequency_hz,
                                  halvern::count_of(halvern::count_in_reply()));
-        if (halvern::empty_memory_in_reply()) return End::empty_memory;
-        if (!pc::write_line(datafile, output_string.data())) return End::unwritten;
+        if (halvern::empty_memory_in_reply()) return {Ending::complete, written};
+        if (!pc::write_line(datafile, output_string.data())) return {Ending::unwritten, written};
         ++written;
     } while (m.advance());
-    return End::after_9999;
+    return {Ending::quiet, written};  // after memory 9999
 }
 
 }  // namespace
+
+Done download() {
+    if (!identified()) return {Ending::unanswered};
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return {Ending::unwritten};
+    // Closed before the ending is told: a file that could not take every record is a FILE
+    // ERROR, never "Download complete!".
+    Done done = download_memories(datafile);
+    pc::progress_done();
+    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
+    return done;
+}
 
 std::int16_t download_data() {
     if (halvern::confirm_download() == 0) return 0;
     pc::textbackground(pc::RED);
     halvern::write_prompt("Downloading Frequency Data...");
-    if (!identified()) {
-        halvern::communication_error();
-        return 0;
-    }
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return 0;
-    // Closed before the dialog: a file that could not take every record is a FILE ERROR,
-    // never "Download complete!".
-    const End end = download_memories(datafile);
-    pc::progress_done();
-    if (pc::fclose(datafile) != 0 || end == End::unwritten) {
-        halvern::file_error();
-        return 0;
-    }
-    if (end == End::failed) halvern::communication_error();
-    if (end == End::empty_memory) halvern::download_complete();
+    halvern::show_ending(download().ending);
     return 0;
 }
 

@@ -35,6 +35,17 @@ constexpr std::array panels{
     Panel{37, 52, "TL-3 Address", 3, Value::address, 8},
     Panel{54, 80, "Output Data Filename", 4, Value::filename, 2},
 };
+constexpr std::array actions{
+    halvern::CommandAction{.name = "download",
+                           .argument = {},
+                           .help = "the unit's memories, from 0000 up, into the output file",
+                           .work = download,
+                           .doing = "downloading from",
+                           .record = "memory",
+                           .records = "memories"},
+};
+constexpr std::array options{halvern::Setting::rate, halvern::Setting::address,
+                             halvern::Setting::port, halvern::Setting::output};
 constexpr std::array communication_error_lines{
     Text{centred, 5, "Unable to communicate."},
     Text{centred, 7, "Check serial port, data rate,"},
@@ -73,6 +84,8 @@ constexpr halvern::Profile profile{
     .address_base = 0xB0,
     .defaults = {.rate = 0, .address = 0xB0, .filename = "FREQ.DAT"},
     .variant = &variant,
+    .actions = actions,
+    .options = options,
 };
 
 }  // namespace mardock

@@ -27,6 +27,7 @@ enum class Record : std::uint8_t { written, empty, failed };
 
 struct Download {
     std::FILE* datafile;
+    const Drawing& drawing;
     std::uint16_t record = 0;  // lines written, memory and log lines together
     records::Rivdl20Line output_string;
     bool unwritten = false;  // a line did not get into the file: the download stops there
@@ -94,9 +95,7 @@ Record read_record(Download& d, std::span<const Query> queries, std::string_view
         return Record::failed;
     }
     ++d.record;
-    pc::textcolor(pc::WHITE);
-    pc::gotoxy(22, 13);
-    pc::cprintf("%u", static_cast<unsigned>(d.record));
+    if (d.drawing.record != nullptr) d.drawing.record(d.record);
     return Record::written;
 }
 
@@ -165,27 +164,43 @@ void show_connecting() {
     halvern::write_at(2, 13, pc::WHITE, "Attempting To Connect...    ");
 }
 
+void show_downloading() {
+    halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
+}
+
+void show_record(std::uint16_t record) {
+    pc::textcolor(pc::WHITE);
+    pc::gotoxy(22, 13);
+    pc::cprintf("%u", static_cast<unsigned>(record));
+}
+
+constexpr Drawing on_screen{show_connecting, show_downloading, show_record};
+
 }  // namespace
 
-std::int16_t download_data() {
-    if (halvern::confirm_download() == 0) return 0;
-    Download d{halvern::open_output_file(), 0, {}};
-    if (d.datafile == nullptr) return 0;
-    show_connecting();
+halvern::Done download(const Drawing& drawing) {
+    using halvern::Ending;
+    Download d{halvern::open_output_file(), drawing, 0, {}};
+    if (d.datafile == nullptr) return {Ending::unwritten};
+    if (drawing.connecting != nullptr) drawing.connecting();
     bool complete = exchange("ID?", identification.view());
     if (complete) {
-        halvern::write_at(2, 13, pc::WHITE, "Downloaded Record:          ");
+        if (drawing.downloading != nullptr) drawing.downloading();
         complete = memory_phase(d) && log_phase(d);
         pc::progress_done();
     }
     const bool closed = pc::fclose(d.datafile) == 0;
-    if (d.unwritten || !closed) {
-        halvern::file_error();
-    } else if (complete) {
-        halvern::download_complete();
-    } else {
-        halvern::communication_error();
-    }
+    if (d.unwritten || !closed) return {Ending::unwritten, d.record};
+    return {complete ? Ending::complete : Ending::unanswered, d.record};
+}
+
+halvern::Done download() {
+    return download(Drawing{});
+}
+
+std::int16_t download_data() {
+    if (halvern::confirm_download() == 0) return 0;
+    halvern::show_ending(download(on_screen).ending);
     return 0;
 }
 

@@ -33,6 +33,17 @@ constexpr std::array panels{
     Panel{17, 35, "Data Rate (bps):", 2, Value::fixed, 2, "19,200"},
     Panel{37, 80, "Output Data Filename:", 2, Value::filename, 2},
 };
+constexpr std::array actions{
+    halvern::CommandAction{.name = "download",
+                           .argument = {},
+                           .help = "the used memories of banks 00 to 09, then the log, into the\n"
+                                   "                    output file",
+                           .work = download,
+                           .doing = "downloading from",
+                           .record = "record",
+                           .records = "records"},
+};
+constexpr std::array options{halvern::Setting::port, halvern::Setting::output};
 constexpr std::array communication_error_lines{
     Text{centred, 5, "Unable to communicate."},
     Text{centred, 7, "Check serial port and cable."},
@@ -70,6 +81,8 @@ constexpr halvern::Profile profile{
     .address_base = 0,
     .defaults = {.filename = "MEMORY.TXT"},
     .variant = &variant,
+    .actions = actions,
+    .options = options,
 };
 
 }  // namespace rivdl_20

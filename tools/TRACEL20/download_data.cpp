@@ -18,6 +18,8 @@
 namespace tracel20 {
 namespace {
 
+using halvern::Done;
+using halvern::Ending;
 using halvern::MemoryNumber;
 using halvern::Outcome;
 using halvern::Position;
@@ -34,10 +36,6 @@ Outcome request_memory(std::uint8_t sub, std::span<const Position> layout,
                                    memory.is_zero() ? Verdict::bad : Verdict::refused);
 }
 
-// How the memory loop ended. Its dialog comes once the file is closed, so that a file that
-// could not take every record never shows "Download complete!".
-enum class Ending : std::uint8_t { complete, failed, quiet, unwritten };
-
 // Whether the download goes on after a memory request; when not, how it ended.
 bool carry_on(Outcome outcome, Ending& ending) {
     switch (outcome) {
@@ -47,7 +45,7 @@ bool carry_on(Outcome outcome, Ending& ending) {
             ending = Ending::complete;
             return false;
         case Outcome::failed:
-            ending = Ending::failed;
+            ending = Ending::unanswered;
             return false;
         case Outcome::cancelled:
             ending = Ending::quiet;
@@ -56,59 +54,53 @@ bool carry_on(Outcome outcome, Ending& ending) {
     return false;
 }
 
-void show(Ending ending) {
-    switch (ending) {
-        case Ending::complete:
-            halvern::download_complete();
-            break;
-        case Ending::failed:
-            halvern::communication_error();
-            break;
-        case Ending::unwritten:
-            halvern::file_error();
-            break;
-        case Ending::quiet:
-            break;
-    }
-}
-
 // The memory loop, up to the end of the download.
-Ending download_memories(std::FILE* datafile) {
+Done download_memories(std::FILE* datafile) {
     MemoryNumber memory;
     records::Text output_string{};
-    Ending ending = Ending::quiet;
-    std::uint32_t written = 0;
+    Done done{Ending::quiet};  // after memory 9999
     do {
-        halvern::memory_progress(memory, written);
-        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), ending)) {
-            return ending;
+        halvern::memory_progress(memory, done.records);
+        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), done.ending)) {
+            return done;
         }
         const std::uint64_t frequency_hz = halvern::frequency_hz(halvern::frequency_in_reply());
-        if (!carry_on(request_memory(memory_count_sub, count_reply, memory), ending)) {
-            return ending;
+        if (!carry_on(request_memory(memory_count_sub, count_reply, memory), done.ending)) {
+            return done;
         }
         records::put_memory_line(output_string, frequency_hz,
                                  halvern::count_of(halvern::count_in_reply()));
-        if (halvern::empty_memory_in_reply()) return Ending::complete;
-        if (!pc::write_line(datafile, output_string.data())) return Ending::unwritten;
-        ++written;
+        if (halvern::empty_memory_in_reply()) return {Ending::complete, done.records};
+        if (!pc::write_line(datafile, output_string.data())) {
+            return {Ending::unwritten, done.records};
+        }
+        ++done.records;
     } while (memory.advance());
-    return Ending::quiet;  // after memory 9999
+    return done;
 }
 
 }  // namespace
+
+Done download() {
+    const Outcome identity = identify();
+    if (identity != Outcome::good) {
+        return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
+    }
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return {Ending::unwritten};
+    Done done = download_memories(datafile);
+    pc::progress_done();
+    // Closed before the ending is told: a file that could not take every record is a FILE
+    // ERROR, never "Download complete!".
+    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
+    return done;
+}
 
 std::int16_t download_data() {
     if (halvern::confirm_download() != 1) return 0;
     pc::textbackground(pc::RED);
     halvern::write_at(2, 13, pc::WHITE, "Downloading Frequency Data...");
-
-    if (!identified()) return 0;
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return 0;
-    const Ending ending = download_memories(datafile);
-    pc::progress_done();
-    show(pc::fclose(datafile) == 0 ? ending : Ending::unwritten);
+    halvern::show_ending(download().ending);
     return 0;
 }
 

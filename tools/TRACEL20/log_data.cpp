@@ -9,6 +9,7 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "serial/binary_frame.hpp"
+#include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
@@ -18,6 +19,8 @@
 namespace tracel20 {
 namespace {
 
+using halvern::Done;
+using halvern::Ending;
 using halvern::is;
 using halvern::Outcome;
 using halvern::packed_byte;
@@ -52,18 +55,15 @@ void show_progress(std::uint32_t logged) {
 
 // The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
 // could not be written.
-void log_frequencies(std::FILE* datafile) {
+Done log_frequencies(std::FILE* datafile, void (*logged)(const char* line)) {
     std::array<std::uint8_t, 5> previous_frequency{};
     Text output_string{};
-    std::uint32_t logged = 0;
+    Done done{Ending::quiet};
     for (;;) {
-        show_progress(logged);
+        show_progress(done.records);
         const Outcome outcome = request_current_frequency();
-        if (outcome == Outcome::cancelled) return;
-        if (outcome != Outcome::good) {
-            halvern::communication_error();
-            return;
-        }
+        if (outcome == Outcome::cancelled) return done;
+        if (outcome != Outcome::good) return {Ending::unanswered, done.records};
         const halvern::FrequencyBytes frequency{halvern::response.data() + 5, 5};
         if (std::equal(frequency.begin(), frequency.end(), previous_frequency.begin())) continue;
         std::copy(frequency.begin(), frequency.end(), previous_frequency.begin());
@@ -74,27 +74,41 @@ void log_frequencies(std::FILE* datafile) {
         log_line(output_string, frequency, local);
         // On the disk before the next request: a power cut loses no record shown.
         if (!pc::write_line(datafile, output_string.data()) || !pc::on_disk(datafile)) {
-            halvern::file_error();
-            return;
+            return {Ending::unwritten, done.records};
         }
-        pc::cprintf("%s\n\r", output_string.data());
-        ++logged;
+        logged(output_string.data());
+        ++done.records;
     }
 }
 
+void show_in_log_area(const char* line) {
+    pc::cprintf("%s\n\r", line);
+}
+
 }  // namespace
+
+Done log(void (*logged)(const char* line)) {
+    const Outcome identity = identify();
+    if (identity != Outcome::good) {
+        return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
+    }
+    std::FILE* datafile = halvern::open_output_file();
+    if (datafile == nullptr) return {Ending::unwritten};
+    Done done = log_frequencies(datafile, logged);
+    pc::progress_done();
+    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
+    return done;
+}
+
+Done log_printed() {
+    return log(halvern::print_record);
+}
 
 std::int16_t log_data() {
     halvern::display_footer();
     clear_area(2, 24);
     clear_area(3, 23);  // the log area
-
-    if (!identified()) return 0;
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return 0;
-    log_frequencies(datafile);
-    pc::progress_done();
-    if (pc::fclose(datafile) != 0) halvern::file_error();
+    halvern::show_ending(log(show_in_log_area).ending);
     return 0;
 }
 

@@ -35,6 +35,25 @@ constexpr std::array panels{
     Panel{37, 52, "TL-3 Address", 3, Value::fixed, 8, "9E"},
     Panel{54, 80, "Output Data Filename", 4, Value::filename, 2},
 };
+constexpr std::array actions{
+    halvern::CommandAction{.name = "download",
+                           .argument = {},
+                           .help = "the recorder's memories, from 0000 up, into the output file",
+                           .work = download,
+                           .doing = "downloading from",
+                           .record = "memory",
+                           .records = "memories"},
+    halvern::CommandAction{.name = "log",
+                           .argument = {},
+                           .help = "logs each newly detected frequency into the output file and\n"
+                                   "                    on stdout, until SIGINT or SIGTERM",
+                           .work = log_printed,
+                           .doing = "logging from",
+                           .record = "frequency",
+                           .records = "frequencies",
+                           .until_stopped = true},
+};
+constexpr std::array options{halvern::Setting::port, halvern::Setting::output};
 constexpr std::array communication_error_lines{
     Text{centred, 5, "Unable to communicate."},
     Text{centred, 7, "Check serial port and cable."},
@@ -72,6 +91,8 @@ constexpr halvern::Profile profile{
     .address_base = 0x9E,
     .defaults = {.address = 0x9E, .filename = "FREQ.DAT"},
     .variant = &variant,
+    .actions = actions,
+    .options = options,
 };
 
 }  // namespace tracel20

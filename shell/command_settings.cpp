@@ -1,0 +1,197 @@
+#include "shell/command_settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/com/com_devices.hpp"
+#include "platform/console/cp437.hpp"
+#include "platform/files/dos_files.hpp"
+#include "settings/choices.hpp"
+#include "shell/output_file.hpp"
+#include "shell/shell.hpp"
+
+namespace halvern {
+namespace {
+
+// As the file-name dialog takes it: 75 characters at most.
+constexpr std::size_t longest_name = 75;
+
+constexpr std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+constexpr char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string hex(unsigned value) {
+    std::array<char, 3> text{};
+    std::snprintf(text.data(), text.size(), "%02X", value & 0xFFU);
+    return text.data();
+}
+
+std::optional<unsigned> hex_value(std::string_view text) {
+    if (text.size() != 2) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        const char u = upper(c);
+        const bool digit = u >= '0' && u <= '9';
+        if (!digit && !(u >= 'A' && u <= 'F')) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit ? u - '0' : u - 'A' + 10);
+    }
+    return value;
+}
+
+// A name typed in the host's UTF-8, as the PC's code page 437 has it (é is 130).
+std::optional<std::string> pc_name(std::string_view text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            name += text[i++];
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return std::nullopt;
+        auto glyph = static_cast<wchar_t>(lead & (0x7FU >> length));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0U) != 0x80) return std::nullopt;
+            glyph = static_cast<wchar_t>((glyph << 6) | (next & 0x3FU));
+        }
+        const auto code = pc::cp437_code(glyph);
+        if (!code) return std::nullopt;
+        name += static_cast<char>(*code);
+        i += length;
+    }
+    return name;
+}
+
+bool take_port(std::string_view text) {
+    for (const PortEntry& port : ports) {
+        if (same_ignoring_case(text, port.text)) {
+            base = port.base;
+            return true;
+        }
+    }
+    // A device or a serial server: COM1 leads there, as HALVERN_COM1 would make it.
+    if (text.find('/') == std::string_view::npos) return false;
+    pc::map_com_device(1, std::string(text));
+    base = ports[0].base;
+    return true;
+}
+
+bool take_output(std::string_view text) {
+    if (text == "-") {
+        output_to_stdout = true;
+        return true;
+    }
+    const auto name = pc_name(text);
+    if (!name || name->empty() || name->size() > longest_name || !pc::dos_accepts(*name)) {
+        return false;
+    }
+    output_to_stdout = false;
+    filename.fill('\0');
+    std::copy(name->begin(), name->end(), filename.begin());
+    return true;
+}
+
+bool take_rate(std::string_view text) {
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        if (text == trimmed(rates[i].status)) {
+            rate = static_cast<std::int16_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool take_address(std::string_view text) {
+    const auto value = hex_value(text);
+    const unsigned first = profile->address_base;
+    if (!value || *value < first || *value > first + 15) return false;
+    address = static_cast<std::uint8_t>(*value);
+    return true;
+}
+
+std::string rate_choices() {
+    std::string text;
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        if (i > 0) text += i + 1 == rates.size() ? " or " : ", ";
+        text += trimmed(rates[i].status);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string_view setting_name(Setting s) {
+    constexpr std::array<std::string_view, 4> names{"port", "output", "rate", "address"};
+    return names[static_cast<std::size_t>(s)];
+}
+
+std::string_view setting_argument(Setting s) {
+    constexpr std::array<std::string_view, 4> arguments{"PORT", "FILE", "BPS", "HEX"};
+    return arguments[static_cast<std::size_t>(s)];
+}
+
+bool take_setting(Setting s, std::string_view text) {
+    switch (s) {
+        case Setting::port:
+            return take_port(text);
+        case Setting::output:
+            return take_output(text);
+        case Setting::rate:
+            return take_rate(text);
+        case Setting::address:
+            return take_address(text);
+    }
+    return false;
+}
+
+std::string allowed_values(Setting s) {
+    switch (s) {
+        case Setting::port:
+            return "COM1, COM2, COM3, COM4, a device (/dev/ttyUSB0), rfc2217://HOST:PORT or "
+                   "socket://HOST:PORT";
+        case Setting::output:
+            return "a file name of at most 75 characters, without control characters or "
+                   "\" * + , : ; < = > ? [ ] |, or - for stdout";
+        case Setting::rate:
+            return rate_choices();
+        case Setting::address:
+            return hex(profile->address_base) + " to " + hex(profile->address_base + 15U);
+    }
+    return {};
+}
+
+std::string setting_help(Setting s) {
+    switch (s) {
+        case Setting::port:
+            return "COM1 (default) to COM4, as HALVERN_COMn maps them; or a device\n"
+                   "                    (/dev/ttyUSB0) or rfc2217://HOST:PORT, socket://HOST:PORT";
+        case Setting::output:
+            return "the file the records are appended to (default " +
+                   std::string(profile->defaults.filename) + "); - for stdout";
+        case Setting::rate:
+            return "the data rate in bps: " + rate_choices() + " (default " +
+                   std::string(
+                       trimmed(rates[static_cast<std::size_t>(profile->defaults.rate)].status)) +
+                   ")";
+        case Setting::address:
+            return "the instrument's bus address, " + allowed_values(s) + " (default " +
+                   hex(profile->defaults.address) + ")";
+    }
+    return {};
+}
+
+}  // namespace halvern
