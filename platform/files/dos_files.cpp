@@ -1,5 +1,6 @@
 #include "platform/files/dos_files.hpp"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -220,6 +221,21 @@ bool on_disk(std::FILE* stream) {
         }
     }
     return true;
+}
+
+bool reopen(std::FILE* stream) {
+    const std::string name = name_of(stream);
+    if (stream == stdout || !on_disk(stream)) return stream == stdout;
+    const int fresh = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fresh < 0) {
+        failed(name, errno_failure());
+        return false;
+    }
+    // The same stream and descriptor from now on reach the file that has the name now.
+    const bool moved = ::dup2(fresh, ::fileno(stream)) >= 0;
+    if (!moved) failed(name, errno_failure());
+    ::close(fresh);
+    return moved;
 }
 
 std::FILE* standard_output() {

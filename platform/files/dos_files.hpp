@@ -25,6 +25,9 @@
 //                          false, with the failure kept, when the disk did not take it. A
 //                          stream that cannot be synced (a pipe, a terminal) has nothing to wait
 //                          for: true
+//   reopen(stream)         on_disk, then the stream reaches the file that has its name now (a
+//                          moved or rotated file is followed; a new one made where none is);
+//                          false, with the failure kept and the stream as it was, when not
 //   standard_output()      stdout as an output file (records to a pipe): written and failing
 //                          as a file, named "stdout"; its fclose flushes and leaves it open
 //   fclose(stream)         on_disk, then closes and unregisters; EOF when either failed, so a
@@ -48,6 +51,7 @@ std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);
 bool on_disk(std::FILE* stream);
+bool reopen(std::FILE* stream);
 std::FILE* standard_output();
 int fclose(std::FILE* stream);
 void close_all_files();

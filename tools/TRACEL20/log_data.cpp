@@ -8,6 +8,7 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "platform/service_manager.hpp"
 #include "serial/binary_frame.hpp"
 #include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
@@ -45,25 +46,26 @@ Outcome request_current_frequency() {
 }
 
 // "logging, 17 frequencies", told at every request: the title shows how many are logged and
-// how fast.
+// how fast; a service's watchdog hears that the work goes on.
 void show_progress(std::uint32_t logged) {
+    pc::service_alive();
     std::array<char, 40> text{};
     const int n = std::snprintf(text.data(), text.size(), "logging, %u frequenc%s",
                                 static_cast<unsigned>(logged), logged == 1 ? "y" : "ies");
     pc::progress({text.data(), static_cast<std::size_t>(n)}, logged);
 }
 
-// The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
-// could not be written.
-Done log_frequencies(std::FILE* datafile, void (*logged)(const char* line)) {
-    std::array<std::uint8_t, 5> previous_frequency{};
+}  // namespace
+
+Ending log_frequencies(std::FILE* datafile, Logging& logging, void (*logged)(const char* line)) {
+    auto& previous_frequency = logging.previous_frequency;
     Text output_string{};
-    Done done{Ending::quiet};
     for (;;) {
-        show_progress(done.records);
+        show_progress(logging.records);
         const Outcome outcome = request_current_frequency();
-        if (outcome == Outcome::cancelled) return done;
-        if (outcome != Outcome::good) return {Ending::unanswered, done.records};
+        if (outcome == Outcome::cancelled) return Ending::quiet;
+        if (outcome != Outcome::good) return Ending::unanswered;
+        ++logging.answers;
         const halvern::FrequencyBytes frequency{halvern::response.data() + 5, 5};
         if (std::equal(frequency.begin(), frequency.end(), previous_frequency.begin())) continue;
         std::copy(frequency.begin(), frequency.end(), previous_frequency.begin());
@@ -74,12 +76,14 @@ Done log_frequencies(std::FILE* datafile, void (*logged)(const char* line)) {
         log_line(output_string, frequency, local);
         // On the disk before the next request: a power cut loses no record shown.
         if (!pc::write_line(datafile, output_string.data()) || !pc::on_disk(datafile)) {
-            return {Ending::unwritten, done.records};
+            return Ending::unwritten;
         }
         logged(output_string.data());
-        ++done.records;
+        ++logging.records;
     }
 }
+
+namespace {
 
 void show_in_log_area(const char* line) {
     pc::cprintf("%s\n\r", line);
@@ -94,14 +98,12 @@ Done log(void (*logged)(const char* line)) {
     }
     std::FILE* datafile = halvern::open_output_file();
     if (datafile == nullptr) return {Ending::unwritten};
-    Done done = log_frequencies(datafile, logged);
+    Logging logging;
+    Done done{log_frequencies(datafile, logging, logged)};
+    done.records = logging.records;
     pc::progress_done();
     if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
     return done;
-}
-
-Done log_printed() {
-    return log(halvern::print_record);
 }
 
 std::int16_t log_data() {
