@@ -22,8 +22,8 @@ record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9:]{
 # those that differ from the one before (the first run's first is compared with 0000.000000).
 acknowledged() { # wire_log
   awk '$2 == "in" {
-         if (reply ~ /^FE FE E0 9E 03 ([0-9][0-9] ){5}FD$/) {
-           split(reply, b, " ")
+         n = split(reply, b, " ")
+         if (n == 11 && b[1] b[2] b[3] b[4] b[5] b[11] == "FEFEE09E03FD") {
            f = b[10] b[9] "." b[8] b[7] b[6]
            if (f != last) print f
            last = f
