@@ -184,7 +184,13 @@ void install_signal_handlers() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking wait returns with EINTR and reaches a safe point.
     action.sa_flags = 0;
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) {
+        // What the program was started to ignore stays ignored (nohup's SIGHUP, a background
+        // job's SIGINT).
+        struct sigaction before {};
+        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(s, &action, nullptr);
+    }
 }
 
 void interrupt_ends_work() {

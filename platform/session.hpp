@@ -14,7 +14,8 @@
 //                            steps run in reverse order of registration
 //   at_stop(give, take)      the steps of a stop (Ctrl-Z): give hands the terminal back as it
 //                            was, take takes it again and shows the screen as it is
-//   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending
+//   install_signal_handlers  SIGINT, SIGTERM, SIGHUP and SIGTSTP only mark the signal as pending;
+//                            one ignored at the start (under nohup) stays ignored
 //   safe_point()             called by every wait (key, line, delay): when a signal is
 //                            pending, runs the shutdown steps, writes the reports and ends the
 //                            process with 128 + the signal number. Records are written whole

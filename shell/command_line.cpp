@@ -9,6 +9,7 @@
 
 #include "package_version.hpp"
 #include "shell/command_settings.hpp"
+#include "shell/output_file.hpp"
 #include "shell/run_actions.hpp"
 #include "shell/shell.hpp"
 
@@ -30,9 +31,9 @@ constexpr std::string_view environment =
     "  HALVERN_TITLE                  0: no progress or error reason in the terminal's title\n";
 
 constexpr std::string_view exit_statuses =
-    "Exit status of an action: 0 done (a --log ended by SIGINT or SIGTERM too), 2 a wrong\n"
-    "command line, 3 the instrument not reached (its reason on stderr), 4 the output file\n"
-    "not opened or written, 128 + the signal's number when a signal ended the work.\n";
+    "Exit status of an action: 0 done, 2 a wrong command line, 3 the instrument not reached\n"
+    "(its reason on stderr), 4 the output file not opened or written, 128 + the signal's\n"
+    "number when a signal ended the work";
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
@@ -95,6 +96,12 @@ void print_help(const Profile& p) {
         }
         print(stdout, "\n");
         print(stdout, exit_statuses);
+        for (const CommandAction& a : p.actions) {
+            if (a.until_stopped)
+                print(stdout,
+                      " (--" + std::string(a.name) + ": SIGINT and SIGTERM are its end, 0)");
+        }
+        print(stdout, ".\n");
     }
     print(stdout, "\n");
     print(stdout, environment);
@@ -232,6 +239,7 @@ int answer_command_line(const Profile& p, int argc, char** argv) {
     }
     if (help || version) return unknown(p, argv[2], false);
     set_defaults();
+    output_to_stdout = false;  // a setting of the command line's own, from its default too
     std::array<bool, max_actions> chosen{};
     if (const int status = take_command_line(p, argc, argv, chosen); status >= 0) return status;
     return run_actions(chosen);

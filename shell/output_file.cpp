@@ -1,5 +1,6 @@
 #include "shell/output_file.hpp"
 
+#include "platform/console/progress.hpp"
 #include "platform/files/dos_files.hpp"
 #include "shell/shell.hpp"
 
@@ -10,6 +11,15 @@ bool output_to_stdout = false;
 std::FILE* open_output_file() {
     if (output_to_stdout) return pc::standard_output();
     return pc::fopen(filename.data(), "at");
+}
+
+Done into_output_file(Done (*write)(std::FILE* file)) {
+    std::FILE* file = open_output_file();
+    if (file == nullptr) return {Ending::unwritten};
+    Done done = write(file);
+    pc::progress_done();
+    if (pc::fclose(file) != 0) done.ending = Ending::unwritten;
+    return done;
 }
 
 std::string_view output_name() {

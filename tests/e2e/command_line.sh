@@ -43,7 +43,8 @@ for program in "${programs[@]}"; do
   done
 done
 
-# The tools take no argument at all, and their --version also gives the title's own version.
+# The tools take no argument but their options, and their --version also gives the title's own
+# version.
 for tool in TRACEL20 RIVDL_20 MARDOCK KESTRINE; do
   run "$tool" FREQ.DAT
   expect_answer "$tool FREQ.DAT" 2 out
@@ -54,6 +55,19 @@ for tool in TRACEL20 RIVDL_20 MARDOCK KESTRINE; do
   sed -n 2p "$work/out" | grep -qE "^[A-Z][a-z]+\(tm\) .*, Ver [0-9]\.[0-9]$" ||
     fail "$tool --version: no program version line: $(cat "$work/out")"
 done
+
+# Each tool's --help lists its actions, the settings they take and the exit statuses.
+while read -r tool texts; do
+  run "$tool" --help
+  for text in $texts "Exit_status"; do
+    grep -qF -- "${text//_/ }" "$work/out" || fail "$tool --help does not list ${text//_/ }"
+  done
+done <<'EOF'
+TRACEL20 --download --log --port_PORT --output_FILE
+RIVDL_20 --download --port_PORT --output_FILE
+MARDOCK --download --rate_BPS --address_HEX --port_PORT --output_FILE
+KESTRINE --mode_AM|NFM|WFM --frequency_MHZ --rate_BPS --address_HEX --port_PORT
+EOF
 
 # Without an option, as ever: no terminal, no program.
 run TRACEL20

@@ -86,6 +86,15 @@ for program in halvern-sim halvern-export; do
   fi
 done
 
+# Every option a tool's --help lists (its actions and their settings) is on its page.
+for tool in "${tools[@]}"; do
+  [ -x "$bin/$tool" ] || { fail "$bin/$tool is not built"; continue; }
+  known=$("$bin/$tool" --help | options | grep -vx -- --help)
+  documented=$(sed 's/\\-/-/g' "$man_dir/$tool.1" | options)
+  missing=$(comm -23 <(echo "$known") <(echo "$documented"))
+  [ -z "$missing" ] || fail "$tool.1 lacks: $(echo $missing)"
+done
+
 # KESTRINE's board echoes every byte: an echo with no answer after it has its own cause.
 kestrine_trace=$(sed -n '/^\.SH WIRE TRACE/,/^\.SH /p' "$man_dir/KESTRINE.1" | tr '\n' ' ')
 for text in "Every byte echoed and no OK frame" "the data rate or the CI\\-V address of the board differs"; do

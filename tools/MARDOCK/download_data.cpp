@@ -74,14 +74,7 @@ Done download_memories(std::FILE* datafile) {
 
 Done download() {
     if (!identified()) return {Ending::unanswered};
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return {Ending::unwritten};
-    // Closed before the ending is told: a file that could not take every record is a FILE
-    // ERROR, never "Download complete!".
-    Done done = download_memories(datafile);
-    pc::progress_done();
-    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
-    return done;
+    return halvern::into_output_file(download_memories);
 }
 
 std::int16_t download_data() {

@@ -178,20 +178,30 @@ constexpr Drawing on_screen{show_connecting, show_downloading, show_record};
 
 }  // namespace
 
-halvern::Done download(const Drawing& drawing) {
+namespace {
+
+const Drawing* drawing_now = nullptr;
+
+// After the file is open: the identification, the memories, the log.
+halvern::Done download_records(std::FILE* datafile) {
     using halvern::Ending;
-    Download d{halvern::open_output_file(), drawing, 0, {}};
-    if (d.datafile == nullptr) return {Ending::unwritten};
+    const Drawing& drawing = *drawing_now;
+    Download d{datafile, drawing, 0, {}};
     if (drawing.connecting != nullptr) drawing.connecting();
     bool complete = exchange("ID?", identification.view());
     if (complete) {
         if (drawing.downloading != nullptr) drawing.downloading();
         complete = memory_phase(d) && log_phase(d);
-        pc::progress_done();
     }
-    const bool closed = pc::fclose(d.datafile) == 0;
-    if (d.unwritten || !closed) return {Ending::unwritten, d.record};
+    if (d.unwritten) return {Ending::unwritten, d.record};
     return {complete ? Ending::complete : Ending::unanswered, d.record};
+}
+
+}  // namespace
+
+halvern::Done download(const Drawing& drawing) {
+    drawing_now = &drawing;
+    return halvern::into_output_file(download_records);
 }
 
 halvern::Done download() {

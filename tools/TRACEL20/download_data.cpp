@@ -86,14 +86,7 @@ Done download() {
     if (identity != Outcome::good) {
         return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
     }
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return {Ending::unwritten};
-    Done done = download_memories(datafile);
-    pc::progress_done();
-    // Closed before the ending is told: a file that could not take every record is a FILE
-    // ERROR, never "Download complete!".
-    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
-    return done;
+    return halvern::into_output_file(download_memories);
 }
 
 std::int16_t download_data() {

@@ -85,6 +85,15 @@ Ending log_frequencies(std::FILE* datafile, Logging& logging, void (*logged)(con
 
 namespace {
 
+// Where each line goes once it is in the file: the log area, or stdout.
+void (*show_logged)(const char* line) = nullptr;
+
+Done log_run(std::FILE* datafile) {
+    Logging logging;
+    const Ending ending = log_frequencies(datafile, logging, show_logged);
+    return {ending, logging.records};
+}
+
 void show_in_log_area(const char* line) {
     pc::cprintf("%s\n\r", line);
 }
@@ -96,14 +105,8 @@ Done log(void (*logged)(const char* line)) {
     if (identity != Outcome::good) {
         return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
     }
-    std::FILE* datafile = halvern::open_output_file();
-    if (datafile == nullptr) return {Ending::unwritten};
-    Logging logging;
-    Done done{log_frequencies(datafile, logging, logged)};
-    done.records = logging.records;
-    pc::progress_done();
-    if (pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
-    return done;
+    show_logged = logged;
+    return halvern::into_output_file(log_run);
 }
 
 std::int16_t log_data() {

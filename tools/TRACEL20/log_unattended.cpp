@@ -13,7 +13,6 @@
 
 #include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
-#include "platform/console/progress.hpp"
 #include "platform/files/dos_files.hpp"
 #include "platform/reasons/failure_reason.hpp"
 #include "platform/service_manager.hpp"
@@ -72,18 +71,25 @@ void reopen_datafile() {
     if (datafile != nullptr && !pc::reopen(datafile)) warn(pc::last_file_failure());
 }
 
-void tell_lost() {
-    warn(pc::port_reason(static_cast<std::uint16_t>(halvern::base)) + "; asked again every 5 s");
-    pc::service_status("waiting for the recorder on " + port_label());
-}
+// One outage, from the first failed request to the first answered frequency request: one line
+// tells the loss and one the return, however often the recorder is asked meanwhile.
+struct Outage {
+    bool lost = false;  // told
+    bool back = false;  // the identification answered again: told
 
-Done finish(Ending ending) {
-    pc::progress_done();
-    Done done{ending, logging.records};
-    if (datafile != nullptr && pc::fclose(datafile) != 0) done.ending = Ending::unwritten;
-    datafile = nullptr;
-    return done;
-}
+    void lose() {
+        if (!lost) {
+            warn(pc::port_reason(static_cast<std::uint16_t>(halvern::base)) +
+                 "; asked again every 5 s");
+            pc::service_status("waiting for the recorder on " + port_label());
+        }
+        lost = true;
+    }
+    void identified() {
+        if (lost && !back) warn("the recorder answers again on " + port_label());
+        back = lost;
+    }
+};
 
 // The port let go, and a calm wait before the recorder is asked again.
 void wait_for_retry() {
@@ -93,36 +99,47 @@ void wait_for_retry() {
     pc::service_alive();
 }
 
-}  // namespace
-
-// An outage lasts until a frequency request is answered again: a recorder that identifies
-// itself but refuses every frequency request is one loss and one return, not a pair a try.
-Done log_unattended() {
-    pc::on_hangup(reopen_datafile);
-    bool lost = false;  // the loss told
-    bool back = false;  // the return told, within this outage
+// The identification asked for until the recorder answers; false when it was cancelled.
+bool identified_at_last(Outage& outage) {
     for (;;) {
         const Outcome identity = identify();
-        if (identity == Outcome::cancelled) break;
+        if (identity == Outcome::cancelled) return false;
         if (identity == Outcome::good) {
-            if (lost && !back) warn("the recorder answers again on " + port_label());
-            back = lost;
-            if (datafile == nullptr) {
-                datafile = halvern::open_output_file();
-                if (datafile == nullptr) return {Ending::unwritten};
-                tell_status(nullptr);
-                pc::service_ready();
-            }
-            const std::uint64_t answers = logging.answers;
-            const Ending ending = log_frequencies(datafile, logging, logged);
-            if (ending != Ending::unanswered) return finish(ending);
-            if (logging.answers != answers) lost = back = false;  // it was back: this is news
+            outage.identified();
+            return true;
         }
-        if (!lost) tell_lost();
-        lost = true;
+        outage.lose();
         wait_for_retry();
     }
-    return finish(Ending::quiet);
+}
+
+Outage outage;
+
+// A recorder that identifies itself but refuses every frequency request stays one outage.
+Done log_through_outages(std::FILE* file) {
+    datafile = file;
+    tell_status(nullptr);
+    pc::service_ready();
+    Ending ending = Ending::unanswered;
+    while (ending == Ending::unanswered) {
+        const std::uint64_t answers = logging.answers;
+        ending = log_frequencies(file, logging, logged);
+        if (ending != Ending::unanswered) break;
+        if (logging.answers != answers) outage = {};  // it was back: this loss is news
+        outage.lose();
+        wait_for_retry();
+        if (!identified_at_last(outage)) ending = Ending::quiet;
+    }
+    datafile = nullptr;
+    return {ending, logging.records};
+}
+
+}  // namespace
+
+Done log_unattended() {
+    pc::on_hangup(reopen_datafile);
+    if (!identified_at_last(outage)) return {Ending::quiet};
+    return halvern::into_output_file(log_through_outages);
 }
 
 }  // namespace tracel20
