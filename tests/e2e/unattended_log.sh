@@ -2,7 +2,8 @@
 # TRACEL20 --log left alone, as a service runs it: the recorder's adapter pulled for 8 s and
 # plugged back, and a network port whose ser2net goes away for 8 s and comes back: each time
 # one line tells the loss and one the return (never one per try), and the logging goes on by
-# itself. SIGHUP after the file was moved: the records go on in a new file of the same name,
+# itself; a port with nothing on it at the start is the same wait, told once, until SIGTERM
+# ends it with status 0 (--log has no unreachable end). SIGHUP after the file was moved: the records go on in a new file of the same name,
 # the old one whole. SIGTERM ends it with status 0, the file whole.
 # Usage: unattended_log.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
@@ -84,3 +85,17 @@ serve_network tcp "$server_port"
 more_lines "$before" 10
 one_loss_one_return
 stop_log
+
+case="nothing on the port at the start"
+rm -f "$work/FREQ.DAT"
+serve tracelle --delay-ms=60000
+start_log "$work/line"
+sleep 12
+kill -0 "$log_pid" || fail "it ended: $(cat "$work/err")"
+[ "$(grep -c "no answer on COM1 ($work/line); asked again every 5 s\$" "$work/err")" = 1 ] ||
+  fail "not one line telling the wait"
+kill -TERM "$log_pid"
+wait "$log_pid"
+status=$?
+log_pid=
+[ "$status" = 0 ] || fail "SIGTERM ended the wait with status $status"
