@@ -7,6 +7,7 @@
 #     an owner in group halvern reads the file, others cannot;
 #   - the adapter pulled for 30 s and plugged back: one loss line and one return line, both at
 #     warning priority, and the logging goes on;
+#   - `systemctl reload` after the file was moved: the records go on in a new file;
 #   - `systemctl stop`: the unit inactive, not failed, the file whole lines.
 # Usage: service_logging.sh BIN_DIR
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -59,7 +60,8 @@ echo "logging at $(cut -d' ' -f1 /proc/uptime) s"
 for instance in ttyUSB0 ttyS1; do
   journalctl --sync
   file=$(file_of "$instance")
-  [ "$(records_in_journal "$instance")" = "$(head -n "$(records_in_journal "$instance" | wc -l)" "$file")" ] ||
+  journal=$(records_in_journal "$instance")
+  [ -n "$journal" ] && [ "$journal" = "$(head -n "$(wc -l <<<"$journal")" "$file")" ] ||
     fail "$instance: the journal's records are not the file's"
   shown=$(systemctl status --no-pager "halvern-log@$instance" 2>&1)
   grep -qE 'Active: active \(running\)' <<<"$shown" || fail "$instance: $shown"
@@ -90,13 +92,20 @@ echo "$warnings"
   fail "the warnings: $warnings"
 [ "$(systemctl show -p NRestarts --value halvern-log@ttyUSB0)" = 0 ] || fail "the unit was restarted"
 
+begin "systemctl reload after the file was moved"
+mv "$(file_of ttyS1)" "$(file_of ttyS1).1"
+systemctl reload halvern-log@ttyS1 || fail "reload failed"
+more_than ttyS1 0 10
+whole "$(file_of ttyS1).1"
+
 begin "systemctl stop"
 systemctl stop halvern-log@ttyS1
 state=$(systemctl show -p ActiveState --value halvern-log@ttyS1)/$(systemctl show -p Result --value halvern-log@ttyS1)
 [ "$state" = inactive/success ] || fail "after the stop: $state"
 whole "$(file_of ttyS1)"
-journalctl -q -u halvern-log@ttyS1 -o cat | tail -n 1 | grep -qE 'TRACEL20: [0-9]+ frequencies into ' ||
-  fail "the last line: $(journalctl -q -u halvern-log@ttyS1 -o cat | tail -n 1)"
+last=$(journalctl -q -u halvern-log@ttyS1 -t TRACEL20 -o cat | tail -n 1)
+grep -qE '^TRACEL20: [0-9]+ frequencies into /var/lib/halvern/ttyS1/FREQ.DAT$' <<<"$last" ||
+  fail "the program's last line: $last"
 GUEST
 dg_boot "$work/guest.sh" 240 halvern-log@ttyUSB0.service halvern-log@ttyS1.service ||
   fail "the guest's checks failed"
