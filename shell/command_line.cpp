@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "package_version.hpp"
@@ -39,46 +38,73 @@ void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
 }
 
-std::string option_text(std::string_view name, std::string_view argument) {
-    std::string text = "--" + std::string(name);
-    if (!argument.empty()) text += " " + std::string(argument);
-    return text;
+void add_option(MessageLine& line, std::string_view name, std::string_view argument) {
+    line += "--";
+    line += name;
+    if (!argument.empty()) {
+        line += " ";
+        line += argument;
+    }
 }
 
-std::string settings_text(const Profile& p) {
-    std::string text;
+void add_settings(MessageLine& line, const Profile& p) {
     for (const Setting s : p.options) {
-        text += " [" + option_text(setting_name(s), setting_argument(s)) + "]";
+        line += " [";
+        add_option(line, setting_name(s), setting_argument(s));
+        line += "]";
     }
-    return text;
 }
 
 // One usage line per action that runs alone; one for those that run together.
 void print_usage_lines(const Profile& p) {
-    std::string together;
+    MessageLine together;
     for (const CommandAction& a : p.actions) {
-        const std::string option = option_text(a.name, a.argument);
-        if (a.alone) {
-            print(stdout,
-                  "       " + std::string(p.program) + " " + option + settings_text(p) + "\n");
-        } else {
-            together += " [" + option + "]";
+        if (!a.alone) {
+            together += " [";
+            add_option(together, a.name, a.argument);
+            together += "]";
+            continue;
         }
+        MessageLine line("       ");
+        line += p.program;
+        line += " ";
+        add_option(line, a.name, a.argument);
+        add_settings(line, p);
+        line += "\n";
+        print(stdout, line.view());
     }
-    if (!together.empty()) {
-        print(stdout, "       " + std::string(p.program) + together + settings_text(p) + "\n");
-    }
+    if (together.empty()) return;
+    MessageLine line("       ");
+    line += p.program;
+    line += together.view();
+    add_settings(line, p);
+    line += "\n";
+    print(stdout, line.view());
 }
 
-void print_column(const std::string& left, std::string_view right) {
-    std::string line = "  " + left;
-    line += line.size() < 19 ? std::string(20 - line.size(), ' ')
-                             : std::string("\n") + std::string(20, ' ');
-    print(stdout, line + std::string(right) + "\n");
+// "  --rate BPS        the data rate ...": the text from column 21, on a line of its own
+// when the option is longer.
+void print_column(const MessageLine& left, std::string_view right) {
+    constexpr std::size_t column = 20;
+    MessageLine line("  ");
+    line += left.view();
+    const std::size_t used = line.view().size();
+    constexpr std::string_view blanks = "                    ";
+    if (used < column - 1) {
+        line += blanks.substr(0, column - used);
+    } else {
+        line += "\n";
+        line += blanks;
+    }
+    line += right;
+    line += "\n";
+    print(stdout, line.view());
 }
 
 void print_help(const Profile& p) {
-    print(stdout, "usage: " + std::string(p.program) + " [--help | --version]\n");
+    print(stdout, "usage: ");
+    print(stdout, p.program);
+    print(stdout, " [--help | --version]\n");
     print_usage_lines(p);
     print(stdout, p.purpose);
     print(stdout,
@@ -87,25 +113,35 @@ void print_help(const Profile& p) {
           "screen.\n");
     if (!p.actions.empty()) {
         print(stdout,
-              "\nWith an action it runs the menu's action without a screen (for scripts and cron:\n"
-              "no terminal needed) and ends:\n");
-        for (const CommandAction& a : p.actions)
-            print_column(option_text(a.name, a.argument), a.help);
+              "\nWith an action it runs the menu's action without a screen (for scripts and "
+              "cron:\nno terminal needed) and ends:\n");
+        for (const CommandAction& a : p.actions) {
+            MessageLine option;
+            add_option(option, a.name, a.argument);
+            print_column(option, a.help);
+        }
         for (const Setting s : p.options) {
-            print_column(option_text(setting_name(s), setting_argument(s)), setting_help(s));
+            MessageLine option;
+            add_option(option, setting_name(s), setting_argument(s));
+            MessageLine help;
+            add_setting_help(help, s);
+            print_column(option, help.view());
         }
         print(stdout, "\n");
         print(stdout, exit_statuses);
         for (const CommandAction& a : p.actions) {
-            if (a.until_stopped)
-                print(stdout,
-                      " (--" + std::string(a.name) + ": SIGINT and SIGTERM are its end, 0)");
+            if (!a.until_stopped) continue;
+            print(stdout, " (--");
+            print(stdout, a.name);
+            print(stdout, ": SIGINT and SIGTERM are its end, 0)");
         }
         print(stdout, ".\n");
     }
     print(stdout, "\n");
     print(stdout, environment);
-    print(stdout, "\nThe manual: man " + std::string(p.program) + "\n");
+    print(stdout, "\nThe manual: man ");
+    print(stdout, p.program);
+    print(stdout, "\n");
 }
 
 void print_version(const Profile& p) {
@@ -119,18 +155,28 @@ void print_version(const Profile& p) {
     print(stdout, "\n");
 }
 
-int usage(const Profile& p, const std::string& text) {
-    print(stderr, std::string(p.program) + ": " + text + "\n");
+int usage(const Profile& p, const MessageLine& text) {
+    MessageLine line(p.program);
+    line += ": ";
+    line += text.view();
+    line += "\n";
+    print(stderr, line.view());
     return exit_usage;
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+void add_quoted(MessageLine& line, std::string_view text) {
+    line += "\"";
+    line += text;
+    line += "\"";
 }
 
 int unknown(const Profile& p, std::string_view odd, bool option) {
-    return usage(p, std::string(option ? "unknown option " : "unexpected argument ") + quoted(odd) +
-                        " (" + std::string(p.program) + " --help lists the options)");
+    MessageLine text(option ? "unknown option " : "unexpected argument ");
+    add_quoted(text, odd);
+    text += " (";
+    text += p.program;
+    text += " --help lists the options)";
+    return usage(p, text);
 }
 
 // getopt's table: the profile's actions, its settings, --help and --version.
@@ -154,71 +200,109 @@ OptionTable option_table(const Profile& p) {
 }
 
 // The option getopt's value stands for, as it is typed: "--rate".
-std::string option_of(const Profile& p, int code) {
-    if (code >= setting_code)
-        return "--" + std::string(setting_name(static_cast<Setting>(code - setting_code)));
-    if (code >= action_code)
-        return "--" + std::string(p.actions[static_cast<std::size_t>(code - action_code)].name);
-    return "--help";
+void add_option_of(MessageLine& line, const Profile& p, int code) {
+    line += "--";
+    if (code >= setting_code) {
+        line += setting_name(static_cast<Setting>(code - setting_code));
+    } else if (code >= action_code) {
+        line += p.actions[static_cast<std::size_t>(code - action_code)].name;
+    } else {
+        line += "help";
+    }
 }
 
-std::string allowed_for(const Profile& p, int code) {
-    if (code >= setting_code) return allowed_values(static_cast<Setting>(code - setting_code));
-    return std::string(p.actions[static_cast<std::size_t>(code - action_code)].allowed);
+void add_allowed_for(MessageLine& line, const Profile& p, int code) {
+    if (code >= setting_code) {
+        add_allowed_values(line, static_cast<Setting>(code - setting_code));
+    } else {
+        line += p.actions[static_cast<std::size_t>(code - action_code)].allowed;
+    }
+}
+
+int option_fails(const Profile& p, int code, std::string_view what) {
+    MessageLine text;
+    add_option_of(text, p, code);
+    text += what;
+    return usage(p, text);
+}
+
+int refused(const Profile& p, int code, std::string_view value) {
+    MessageLine text;
+    add_option_of(text, p, code);
+    text += " ";
+    add_quoted(text, value);
+    text += " is not allowed; allowed: ";
+    add_allowed_for(text, p, code);
+    return usage(p, text);
+}
+
+// An action given with none, or with others it cannot run beside.
+int check_actions(const Profile& p, const std::array<bool, max_actions>& chosen,
+                  int first_setting) {
+    MessageLine given;
+    MessageLine names;
+    bool alone = false;
+    int count = 0;
+    for (std::size_t i = 0; i < p.actions.size(); ++i) {
+        const int code = action_code + static_cast<int>(i);
+        if (i > 0) names += i + 1 == p.actions.size() ? " or " : ", ";
+        add_option_of(names, p, code);
+        if (!chosen[i]) continue;
+        if (count++ > 0) given += " and ";
+        add_option_of(given, p, code);
+        alone = alone || p.actions[i].alone;
+    }
+    if (count == 0 && first_setting == 0) return -2;  // nothing but "--"
+    if (count == 0) {
+        MessageLine text;
+        add_option_of(text, p, first_setting);
+        text += " needs an action: ";
+        text += names.view();
+        return usage(p, text);
+    }
+    if (alone && count > 1) {
+        given += " cannot be given together";
+        return usage(p, given);
+    }
+    return -1;
 }
 
 // The actions and settings of a command line, the settings set on the way.
 int take_command_line(const Profile& p, int argc, char** argv,
                       std::array<bool, max_actions>& chosen) {
     const OptionTable table = option_table(p);
-    std::string first_setting;
+    int first_setting = 0;
     optind = 0;  // a fresh scan (the GNU way), whatever ran before
     opterr = 0;
     for (;;) {
         const int code = getopt_long(argc, argv, ":h", table.data(), nullptr);
         if (code == -1) break;
         if (code == '?') {
-            if (optopt >= action_code) return usage(p, option_of(p, optopt) + " takes no value");
+            if (optopt >= action_code) return option_fails(p, optopt, " takes no value");
             return unknown(p, argv[optind - 1], true);
         }
         if (code == ':') {
-            return usage(p, option_of(p, optopt) + " needs a value: " + allowed_for(p, optopt));
+            MessageLine what(" needs a value: ");
+            add_allowed_for(what, p, optopt);
+            return option_fails(p, optopt, what.view());
         }
         if (code == 'h' || code == version_code) return unknown(p, argv[optind - 1], false);
         const std::string_view value = optarg != nullptr ? optarg : "";
         if (code >= setting_code) {
             if (!take_setting(static_cast<Setting>(code - setting_code), value)) {
-                return usage(p, option_of(p, code) + " " + quoted(value) +
-                                    " is not allowed; allowed: " + allowed_for(p, code));
+                return refused(p, code, value);
             }
-            if (first_setting.empty()) first_setting = option_of(p, code);
+            if (first_setting == 0) first_setting = code;
             continue;
         }
         const auto i = static_cast<std::size_t>(code - action_code);
         const CommandAction& a = p.actions[i];
-        if (a.take != nullptr && !a.take(value)) {
-            return usage(p, option_of(p, code) + " " + quoted(value) +
-                                " is not allowed; allowed: " + std::string(a.allowed));
-        }
+        if (a.take != nullptr && !a.take(value)) return refused(p, code, value);
         chosen[i] = true;
     }
     if (optind < argc) return unknown(p, argv[optind], false);
-    std::string given;
-    std::string names;
-    bool alone = false;
-    int count = 0;
-    for (std::size_t i = 0; i < p.actions.size(); ++i) {
-        names += (i == 0                      ? ""
-                  : i + 1 == p.actions.size() ? " or "
-                                              : ", ") +
-                 option_of(p, action_code + static_cast<int>(i));
-        if (!chosen[i]) continue;
-        given += (count++ == 0 ? "" : " and ") + option_of(p, action_code + static_cast<int>(i));
-        alone = alone || p.actions[i].alone;
-    }
-    if (count == 0) return usage(p, first_setting + " needs an action: " + names);
-    if (alone && count > 1) return usage(p, given + " cannot be given together");
-    return -1;
+    const int status = check_actions(p, chosen, first_setting);
+    return status == -2 ? unknown(p, argv[argc - 1], false) : status;
 }
 
 }  // namespace

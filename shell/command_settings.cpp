@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
-#include <string>
 
 #include "platform/com/com_devices.hpp"
 #include "platform/console/cp437.hpp"
@@ -33,10 +31,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return upper(x) == upper(y); });
 }
 
-std::string hex(unsigned value) {
-    std::array<char, 3> text{};
-    std::snprintf(text.data(), text.size(), "%02X", value & 0xFFU);
-    return text.data();
+// Two upper-case hex digits.
+void add_hex(MessageLine& line, unsigned value) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    line += digits.substr((value >> 4) & 0xFU, 1);
+    line += digits.substr(value & 0xFU, 1);
 }
 
 std::optional<unsigned> hex_value(std::string_view text) {
@@ -51,29 +50,35 @@ std::optional<unsigned> hex_value(std::string_view text) {
     return value;
 }
 
-// A name typed in the host's UTF-8, as the PC's code page 437 has it (é is 130).
-std::optional<std::string> pc_name(std::string_view text) {
-    std::string name;
+// A name typed in the host's UTF-8, as the PC's code page 437 has it (é is 130), into `name`
+// (NUL-ended); its length, or nothing when a character is not the PC's or it is too long.
+std::optional<std::size_t> pc_name(std::string_view text, std::array<char, 81>& name) {
+    std::size_t length = 0;
+    const auto put = [&](char c) {
+        if (length + 1 >= name.size()) return false;
+        name[length++] = c;
+        name[length] = '\0';
+        return true;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            name += text[i++];
+            if (!put(text[i++])) return std::nullopt;
             continue;
         }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        auto glyph = static_cast<wchar_t>(lead & (0x7FU >> length));
-        for (std::size_t k = 1; k < length; ++k) {
+        const std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (size == 0 || i + size > text.size()) return std::nullopt;
+        auto glyph = static_cast<wchar_t>(lead & (0x7FU >> size));
+        for (std::size_t k = 1; k < size; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             if ((next & 0xC0U) != 0x80) return std::nullopt;
             glyph = static_cast<wchar_t>((glyph << 6) | (next & 0x3FU));
         }
         const auto code = pc::cp437_code(glyph);
-        if (!code) return std::nullopt;
-        name += static_cast<char>(*code);
-        i += length;
+        if (!code || !put(static_cast<char>(*code))) return std::nullopt;
+        i += size;
     }
-    return name;
+    return length;
 }
 
 bool take_port(std::string_view text) {
@@ -85,7 +90,7 @@ bool take_port(std::string_view text) {
     }
     // A device or a serial server: COM1 leads there, as HALVERN_COM1 would make it.
     if (text.find('/') == std::string_view::npos) return false;
-    pc::map_com_device(1, std::string(text));
+    pc::map_com_device(1, text);
     base = ports[0].base;
     return true;
 }
@@ -95,13 +100,14 @@ bool take_output(std::string_view text) {
         output_to_stdout = true;
         return true;
     }
-    const auto name = pc_name(text);
-    if (!name || name->empty() || name->size() > longest_name || !pc::dos_accepts(*name)) {
+    std::array<char, 81> name{};
+    const auto length = pc_name(text, name);
+    if (!length || *length == 0 || *length > longest_name ||
+        !pc::dos_accepts({name.data(), *length})) {
         return false;
     }
     output_to_stdout = false;
-    filename.fill('\0');
-    std::copy(name->begin(), name->end(), filename.begin());
+    filename = name;
     return true;
 }
 
@@ -123,13 +129,11 @@ bool take_address(std::string_view text) {
     return true;
 }
 
-std::string rate_choices() {
-    std::string text;
+void add_rate_choices(MessageLine& line) {
     for (std::size_t i = 0; i < rates.size(); ++i) {
-        if (i > 0) text += i + 1 == rates.size() ? " or " : ", ";
-        text += trimmed(rates[i].status);
+        if (i > 0) line += i + 1 == rates.size() ? " or " : ", ";
+        line += trimmed(rates[i].status);
     }
-    return text;
 }
 
 }  // namespace
@@ -158,40 +162,56 @@ bool take_setting(Setting s, std::string_view text) {
     return false;
 }
 
-std::string allowed_values(Setting s) {
+void add_allowed_values(MessageLine& line, Setting s) {
     switch (s) {
         case Setting::port:
-            return "COM1, COM2, COM3, COM4, a device (/dev/ttyUSB0), rfc2217://HOST:PORT or "
-                   "socket://HOST:PORT";
+            line +=
+                "COM1, COM2, COM3, COM4, a device (/dev/ttyUSB0), rfc2217://HOST:PORT or "
+                "socket://HOST:PORT";
+            break;
         case Setting::output:
-            return "a file name of at most 75 characters, without control characters or "
-                   "\" * + , : ; < = > ? [ ] |, or - for stdout";
+            line +=
+                "a file name of at most 75 characters, without control characters or "
+                "\" * + , : ; < = > ? [ ] |, or - for stdout";
+            break;
         case Setting::rate:
-            return rate_choices();
+            add_rate_choices(line);
+            break;
         case Setting::address:
-            return hex(profile->address_base) + " to " + hex(profile->address_base + 15U);
+            add_hex(line, profile->address_base);
+            line += " to ";
+            add_hex(line, profile->address_base + 15U);
+            break;
     }
-    return {};
 }
 
-std::string setting_help(Setting s) {
+void add_setting_help(MessageLine& line, Setting s) {
     switch (s) {
         case Setting::port:
-            return "COM1 (default) to COM4, as HALVERN_COMn maps them; or a device\n"
-                   "                    (/dev/ttyUSB0) or rfc2217://HOST:PORT, socket://HOST:PORT";
+            line +=
+                "COM1 (default) to COM4, as HALVERN_COMn maps them; or a device\n"
+                "                    (/dev/ttyUSB0) or rfc2217://HOST:PORT, socket://HOST:PORT";
+            break;
         case Setting::output:
-            return "the file the records are appended to (default " +
-                   std::string(profile->defaults.filename) + "); - for stdout";
+            line += "the file the records are appended to (default ";
+            line += profile->defaults.filename;
+            line += "); - for stdout";
+            break;
         case Setting::rate:
-            return "the data rate in bps: " + rate_choices() + " (default " +
-                   std::string(
-                       trimmed(rates[static_cast<std::size_t>(profile->defaults.rate)].status)) +
-                   ")";
+            line += "the data rate in bps: ";
+            add_rate_choices(line);
+            line += " (default ";
+            line += trimmed(rates[static_cast<std::size_t>(profile->defaults.rate)].status);
+            line += ")";
+            break;
         case Setting::address:
-            return "the instrument's bus address, " + allowed_values(s) + " (default " +
-                   hex(profile->defaults.address) + ")";
+            line += "the instrument's bus address, ";
+            add_allowed_values(line, s);
+            line += " (default ";
+            add_hex(line, profile->defaults.address);
+            line += ")";
+            break;
     }
-    return {};
 }
 
 }  // namespace halvern

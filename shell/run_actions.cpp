@@ -16,6 +16,7 @@
 #include "platform/reasons/failure_reason.hpp"
 #include "platform/session.hpp"
 #include "shell/command_line.hpp"
+#include "shell/message_line.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
 
@@ -25,33 +26,52 @@ namespace {
 std::span<const bool> chosen_actions;
 std::optional<pc::QuietFrontend> front;
 const CommandAction* current = nullptr;
-std::string last_line;
+MessageLine last_line;
 
-std::string program_name() {
-    return std::string(profile->program);
+std::string_view last_words() {
+    return last_line.view();
 }
 
-std::string port_label() {
-    return pc::com_port_label(pc::com_of_base(static_cast<std::uint16_t>(base)));
+// "TRACEL20: "
+MessageLine from_program() {
+    MessageLine line(profile->program);
+    line += ": ";
+    return line;
 }
 
 // "300 memories into FREQ.DAT"
-std::string records_text(const CommandAction& a, std::uint32_t records) {
-    return std::to_string(records) + " " + std::string(records == 1 ? a.record : a.records) +
-           " into " + std::string(output_name());
+void add_records(MessageLine& line, const CommandAction& a, std::uint32_t records) {
+    line += records;
+    line += " ";
+    line += records == 1 ? a.record : a.records;
+    line += " into ";
+    line += output_name();
 }
 
-std::string end_text(const CommandAction& a, std::uint32_t records) {
-    if (!a.records.empty()) return records_text(a, records);
-    return a.summary != nullptr ? std::string(a.summary()) : "done";
+void add_end(MessageLine& line, const CommandAction& a, std::uint32_t records) {
+    if (!a.records.empty()) {
+        add_records(line, a, records);
+    } else {
+        line += a.summary != nullptr ? a.summary() : "done";
+    }
+}
+
+void to_stderr(const MessageLine& line) {
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.c_str(), line.view().size());
 }
 
 // "TRACEL20: downloading from COM1 (/dev/ttyUSB0) into FREQ.DAT"
 void tell_start(const CommandAction& a) {
-    std::string line = program_name() + ": " + std::string(a.doing) + " " + port_label();
-    if (!a.records.empty()) line += " into " + std::string(output_name());
+    MessageLine line = from_program();
+    line += a.doing;
+    line += " ";
+    line += pc::com_port_label(pc::com_of_base(static_cast<std::uint16_t>(base)));
+    if (!a.records.empty()) {
+        line += " into ";
+        line += output_name();
+    }
     line += "\n";
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    to_stderr(line);
 }
 
 // The orderly end on a signal: what was done so far is the last line (platform/session.hpp).
@@ -59,25 +79,23 @@ void tell_signal_end() {
     const int s = pc::signal_pending();
     if (s == 0 || current == nullptr) return;
     front->clear_line();
-    const bool normal = current->until_stopped && (s == SIGINT || s == SIGTERM);
-    std::string line = program_name() + ": ";
-    if (!normal) {
+    MessageLine line = from_program();
+    if (!current->until_stopped || (s != SIGINT && s != SIGTERM)) {
         const char* name = sigabbrev_np(s);
-        line += "interrupted by SIG" + std::string(name != nullptr ? name : "?");
-        if (!front->what().empty()) line += " at " + front->what();
+        line += "interrupted by SIG";
+        line += name != nullptr ? name : "?";
+        if (!front->what().empty()) {
+            line += " at ";
+            line += front->what();
+        }
         if (current->records.empty()) {
-            pc::report_at_exit(line);
+            pc::report_at_exit(std::string(line.view()));
             return;
         }
         line += ": ";
     }
-    line += records_text(*current, front->done());
-    pc::report_at_exit(line);
-}
-
-std::string file_reason() {
-    const std::string reason = pc::last_file_failure();
-    return reason.empty() ? std::string(output_name()) + ": not written" : reason;
+    add_records(line, *current, front->done());
+    pc::report_at_exit(std::string(line.view()));
 }
 
 std::int16_t run_chosen() {
@@ -93,15 +111,22 @@ std::int16_t run_chosen() {
         current = &a;
         if (a.until_stopped) pc::interrupt_ends_work();
         const Done done = a.work();
+        last_line = from_program();
         if (done.ending == Ending::unanswered) {
-            last_line = program_name() + ": " + pc::port_reason(static_cast<std::uint16_t>(base));
+            last_line += pc::port_reason(static_cast<std::uint16_t>(base));
             return exit_unreachable;
         }
         if (done.ending == Ending::unwritten) {
-            last_line = program_name() + ": " + file_reason();
+            const std::string reason = pc::last_file_failure();
+            if (reason.empty()) {
+                last_line += output_name();
+                last_line += ": not written";
+            } else {
+                last_line += reason;
+            }
             return exit_unwritable;
         }
-        last_line = program_name() + ": " + end_text(a, done.records);
+        add_end(last_line, a, done.records);
     }
     return 0;
 }
@@ -114,7 +139,7 @@ int run_actions(std::span<const bool> chosen) {
     front.emplace(profile->program, ::isatty(STDERR_FILENO) != 0);
     last_line.clear();
     current = nullptr;
-    const int status = pc::run_without_screen(*front, run_chosen, last_line);
+    const int status = pc::run_without_screen(*front, run_chosen, last_words);
     current = nullptr;
     return status;
 }

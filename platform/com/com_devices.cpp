@@ -13,8 +13,8 @@ std::string com_device_path(int com) {
     return "/dev/ttyS" + std::to_string(com - 1);
 }
 
-void map_com_device(int com, const std::string& path) {
-    ::setenv(("HALVERN_COM" + std::to_string(com)).c_str(), path.c_str(), 1);
+void map_com_device(int com, std::string_view path) {
+    ::setenv(("HALVERN_COM" + std::to_string(com)).c_str(), std::string(path).c_str(), 1);
 }
 
 std::string com_port_label(int com) {

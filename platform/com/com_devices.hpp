@@ -9,11 +9,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pc {
 
 std::string com_device_path(int com);
 std::string com_port_label(int com);
-void map_com_device(int com, const std::string& path);
+void map_com_device(int com, std::string_view path);
 
 }  // namespace pc

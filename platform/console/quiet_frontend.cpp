@@ -91,7 +91,7 @@ void QuietFrontend::clear_line() {
 }
 
 int run_without_screen(QuietFrontend& front, std::int16_t (*program)(),
-                       const std::string& last_line) {
+                       std::string_view (*last_line)()) {
     open_closed_standard_descriptors();
     install_signal_handlers();
     Frontend& before = frontend();
@@ -101,11 +101,12 @@ int run_without_screen(QuietFrontend& front, std::int16_t (*program)(),
     set_frontend(&before);
     front.clear_line();
     const bool utf8 = locale_is_utf8();
+    const std::string last(last_line());
     for (const auto& text : take_exit_reports()) {
-        if (!last_line.empty() && last_line.ends_with(text)) continue;  // told once, last
+        if (!last.empty() && last.ends_with(text)) continue;  // told once, last
         to_stderr(text_for_locale(text, utf8) + "\n");
     }
-    if (!last_line.empty()) to_stderr(text_for_locale(last_line, utf8) + "\n");
+    if (!last.empty()) to_stderr(text_for_locale(last, utf8) + "\n");
     return status;
 }
 

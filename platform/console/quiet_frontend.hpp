@@ -10,12 +10,13 @@
 //   QuietFrontend(program, stderr_terminal)   program: the name the line starts with
 //   what(), done()     the progress last told ("memory 0123", records), for the end line
 //   clear_line()       the progress line gone from the terminal, so a line can take its place
-//   run_without_screen(front, program)   stdin, stdout and stderr opened on /dev/null where
+//   run_without_screen(front, program, last_line)   stdin, stdout and stderr opened on /dev/null
+//   where
 //                      closed (so no file or port takes their place), the signal handlers
 //                      installed, front the front end while program runs, then the orderly
 //                      end (platform/session.hpp); returns program's result. The reports kept
-//                      for the exit are written after, those that last_line ends with left
-//                      out, then last_line (when not empty).
+//                      for the exit are written after, those that last_line() ends with left
+//                      out, then last_line() (when not empty).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,6 @@ class QuietFrontend final : public Frontend {
 };
 
 int run_without_screen(QuietFrontend& front, std::int16_t (*program)(),
-                       const std::string& last_line);
+                       std::string_view (*last_line)());
 
 }  // namespace pc

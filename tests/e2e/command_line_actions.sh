@@ -5,7 +5,8 @@
 # the menu action's (the menu driven in tmux); each outcome has its exit status and its last
 # line on stderr; a download pipes into halvern-export; logging stopped by SIGTERM ends with
 # status 0 and the file whole, its records on stdout as they came; a download interrupted ends
-# with 128 + the signal.
+# with 128 + the signal; under nohup a hangup stays ignored; on a terminal stderr the progress
+# is one line redrawn in place.
 # Usage: command_line_actions.sh BIN_DIR
 source "$(dirname "$0")/lib.sh"
 needs tmux setsid
@@ -169,31 +170,34 @@ serve tracelle --memories=25
 grep -qE '^-,1,memory,,,[0-9]+\.[0-9]{6},[0-9]+,' "$work/csv" ||
   fail "halvern-export's rows: $(head -3 "$work/csv")"
 
+# signalled SIGNAL FILE LINES IGNORED TRACEL20-ARGS...: TRACEL20 in the background (no TERM, its
+# own session, IGNORED the signals it starts ignoring) sent SIGNAL once FILE has LINES lines;
+# its status in $status, stdout and stderr in $work/out and $work/err
+signalled() {
+  local signal=$1 file=$2 count=$3 ignored=$4
+  shift 4
+  rm -f "$work/run/FREQ.DAT"
+  (cd "$work/run" && { [ -z "$ignored" ] || trap '' "$ignored"; } &&
+    exec env -u TERM setsid "$bin/TRACEL20" "$@" \
+    --port "$work/line" </dev/null >"$work/out" 2>"$work/err") &
+  local pid=$!
+  wait_lines "$file" "$count" 20
+  kill "-$signal" "$pid"
+  wait "$pid"
+  status=$?
+}
+
 # --- Logging stopped by SIGTERM: status 0, the file whole, each record on stdout ----------------
-rm -f "$work/run/FREQ.DAT"
 serve tracelle --log-sequence=145500000,118100000,433925000,162550000 --log-cycle=40
-(cd "$work/run" && exec env -u TERM setsid "$bin/TRACEL20" --log --port "$work/line" </dev/null \
-  >"$work/out" 2>"$work/err") &
-log_pid=$!
-wait_lines "$work/out" 5 20
-kill -TERM "$log_pid"
-wait "$log_pid"
-status=$?
+signalled TERM "$work/out" 5 "" --log
 logged=$(lines "$work/run/FREQ.DAT")
 expect_outcome "--log ended by SIGTERM" 0 "TRACEL20: $logged frequencies into FREQ.DAT"
 whole_lines "$work/run/FREQ.DAT" '^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$'
 cmp "$work/out" "$work/run/FREQ.DAT" || fail "stdout is not the logged records"
 
 # --- A download interrupted: 128 + the signal, whole records ------------------------------------
-rm -f "$work/run/FREQ.DAT"
 serve tracelle --memories=3000
-(cd "$work/run" && exec setsid "$bin/TRACEL20" --download --port "$work/line" </dev/null \
-  >"$work/out" 2>"$work/err") &
-dl_pid=$!
-wait_lines "$work/run/FREQ.DAT" 20 20
-kill -INT "$dl_pid"
-wait "$dl_pid"
-status=$?
+signalled INT "$work/run/FREQ.DAT" 20 "" --download
 [ "$status" = 130 ] || fail "the interrupted download's status is $status: $(cat "$work/err")"
 last_line | grep -qE '^TRACEL20: interrupted by SIGINT at memory [0-9]{4}: [0-9]+ memories into FREQ.DAT$' ||
   fail "the interrupted download's last line: $(last_line)"
@@ -202,15 +206,8 @@ last_line | grep -qE '^TRACEL20: interrupted by SIGINT at memory [0-9]{4}: [0-9]
 whole_lines "$work/run/FREQ.DAT" '^"[0-9]{4}\.[0-9]{6}",[0-9]{5}$'
 
 # --- Under nohup: a hangup it was started to ignore stays ignored -------------------------------
-rm -f "$work/run/FREQ.DAT"
 serve tracelle --memories=60
-(cd "$work/run" && trap '' HUP && exec "$bin/TRACEL20" --download --port "$work/line" </dev/null \
-  >"$work/out" 2>"$work/err") &
-dl_pid=$!
-wait_lines "$work/run/FREQ.DAT" 5 20
-kill -HUP "$dl_pid"
-wait "$dl_pid"
-status=$?
+signalled HUP "$work/run/FREQ.DAT" 5 HUP --download
 expect_outcome "a download under nohup, sent SIGHUP" 0 "TRACEL20: 60 memories into FREQ.DAT"
 
 echo "command_line_actions: all cases passed"
