@@ -47,11 +47,16 @@ std::array<DueStep, max_due_steps> due_steps{};
 
 volatile std::sig_atomic_t pending = 0;
 volatile std::sig_atomic_t stop_pending = 0;
+volatile std::sig_atomic_t hangup_pending = 0;
+volatile std::sig_atomic_t hangup_is_step = 0;
+void (*hangup_step)() = nullptr;
 bool interrupt_is_end = false;
 
 extern "C" void mark_pending(int signal_number) {
     if (signal_number == SIGTSTP) {
         stop_pending = 1;
+    } else if (signal_number == SIGHUP && hangup_is_step != 0) {
+        hangup_pending = 1;
     } else {
         pending = signal_number;
     }
@@ -208,6 +213,11 @@ void interrupt_ends_work() {
     interrupt_is_end = true;
 }
 
+void on_hangup(void (*step)()) {
+    hangup_step = step;
+    hangup_is_step = 1;
+}
+
 int signal_pending() {
     return pending;
 }
@@ -223,6 +233,10 @@ void safe_point() {
         run_shutdown();
         write_exit_reports();
         std::_Exit(interrupt_is_end && (s == SIGINT || s == SIGTERM) ? 0 : 128 + s);
+    }
+    if (hangup_pending != 0) {
+        hangup_pending = 0;
+        hangup_step();
     }
 }
 

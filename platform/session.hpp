@@ -41,6 +41,8 @@
 //   interrupt_ends_work()    from now on SIGINT and SIGTERM end the process at the safe point
 //                            with status 0, after the same orderly end: work that runs until
 //                            it is stopped (logging without a screen) ends normally so
+//   on_hangup(step)          from now on SIGHUP runs step at the next safe point and the work
+//                            goes on (a service's output file opened again after a rotation)
 //   signal_pending()         the pending signal number, 0 when none
 //   mark_signal_pending(s)   as if signal s had arrived (the terminal hung up without one;
 //                            SIGTSTP: Ctrl-Z, which the raw terminal delivers as a key)
@@ -79,6 +81,7 @@ class KeyWait {
 
 void install_signal_handlers();
 void interrupt_ends_work();
+void on_hangup(void (*step)());
 int signal_pending();
 void mark_signal_pending(int signal_number);
 void safe_point();

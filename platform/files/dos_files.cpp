@@ -1,5 +1,6 @@
 #include "platform/files/dos_files.hpp"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -204,6 +205,39 @@ bool write_line(std::FILE* stream, const char* line) {
     return false;
 }
 
+// A power cut takes whatever the page cache held: a record counts as written once it is here.
+bool on_disk(std::FILE* stream) {
+    if (std::fflush(stream) != 0) {
+        failed(name_of(stream), errno_failure());
+        return false;
+    }
+    const int fd = ::fileno(stream);
+    if (fd < 0) return true;  // a stream of the C library's own (a test's)
+    while (::fdatasync(fd) != 0) {
+        if (errno == EINVAL || errno == EROFS) return true;  // a pipe or terminal: no disk
+        if (errno != EINTR) {
+            failed(name_of(stream), errno_failure());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool reopen(std::FILE* stream) {
+    const std::string name = name_of(stream);
+    if (stream == stdout || !on_disk(stream)) return stream == stdout;
+    const int fresh = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fresh < 0) {
+        failed(name, errno_failure());
+        return false;
+    }
+    // The same stream and descriptor from now on reach the file that has the name now.
+    const bool moved = ::dup2(fresh, ::fileno(stream)) >= 0;
+    if (!moved) failed(name, errno_failure());
+    ::close(fresh);
+    return moved;
+}
+
 std::FILE* standard_output() {
     at_shutdown(close_all_files);
     if (name_of(stdout) != "stdout") open_streams().push_back({stdout, "stdout"});
@@ -212,19 +246,20 @@ std::FILE* standard_output() {
 
 int fclose(std::FILE* stream) {
     if (stream == nullptr) return EOF;
+    const bool synced = on_disk(stream);
     const std::string name = name_of(stream);
     std::erase_if(open_streams(), [&](const OpenStream& open) { return open.stream == stream; });
     // stdout stays open: what else the program says goes there too.
     const int result = stream == stdout ? std::fflush(stream) : std::fclose(stream);
     if (result != 0) failed(name, errno_failure());
-    return result;
+    return synced ? result : EOF;
 }
 
 void close_all_files() {
     std::vector<OpenStream> streams;
     streams.swap(open_streams());
     for (const auto& open : streams) {
-        std::fflush(open.stream);
+        on_disk(open.stream);
         if (open.stream != stdout) std::fclose(open.stream);
     }
 }

@@ -21,10 +21,18 @@
 //   write_line(stream, s)  one record: s and a newline, handed to the system at once; false
 //                          when it did not all get there (a full disk), and then the file is
 //                          cut back to its last whole line
+//   on_disk(stream)        what was written is on the disk (fdatasync) before this returns;
+//                          false, with the failure kept, when the disk did not take it. A
+//                          stream that cannot be synced (a pipe, a terminal) has nothing to wait
+//                          for: true
+//   reopen(stream)         on_disk, then the stream reaches the file that has its name now (a
+//                          moved or rotated file is followed; a new one made where none is);
+//                          false, with the failure kept and the stream as it was, when not
 //   standard_output()      stdout as an output file (records to a pipe): written and failing
 //                          as a file, named "stdout"; its fclose flushes and leaves it open
-//   fclose(stream)         closes and unregisters; returns std::fclose's result
-//   close_all_files()      flushes and closes every registered stream (shutdown step)
+//   fclose(stream)         on_disk, then closes and unregisters; EOF when either failed, so a
+//                          download is complete only once its records are on the disk
+//   close_all_files()      flushes, syncs and closes every registered stream (shutdown step)
 //   last_file_failure()    why the last open, write or close failed: the name as opened (after
 //                          the mapping) and the system's error, "FREQ.DAT: Permission
 //                          denied"; empty when none has. Each failure is kept for stderr at exit
@@ -42,6 +50,8 @@ bool dos_accepts(std::string_view name);
 std::string map_dos_name(std::string_view name);
 std::FILE* fopen(const char* name, const char* mode);
 bool write_line(std::FILE* stream, const char* line);
+bool on_disk(std::FILE* stream);
+bool reopen(std::FILE* stream);
 std::FILE* standard_output();
 int fclose(std::FILE* stream);
 void close_all_files();

@@ -4,8 +4,10 @@
 // status tells the outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -182,13 +184,6 @@ const std::vector<Case> cases{
      {"--download"},
      halvern::exit_unreachable,
      "FREQ.DAT"},
-    {"tracel20_log_until_the_recorder_stops",
-     &tracel20::profile,
-     logging_tracelle(9),
-     " 4 5y",
-     {"--log", "--port", "COM1"},
-     halvern::exit_unreachable,
-     nullptr},
     {"rivdl_20_download",
      &rivdl_20::profile,
      rivelon({3, 0, 2, 0, 0, 0, 0, 0, 0, 1}, 4),
@@ -246,39 +241,49 @@ TEST_P(SameAsMenu, SendsTheSameBytesAndWritesTheSameFile) {
     EXPECT_EQ(command.file, menu.file);
 }
 
-// A log line's time may differ by the second between the two runs; its frequency may not.
-TEST(SameAsMenu, LogsTheSameFrequencies) {
-    const Case& c = cases[4];
-    std::vector<std::string> menu_lines;
-    std::vector<std::string> command_lines;
-    for (const bool menu : {true, false}) {
-        const auto instrument = c.instrument();
-        harness::Program program(*c.profile, *instrument);
-        std::vector<std::string>& lines = menu ? menu_lines : command_lines;
-        if (menu) {
-            harness::Typist typist(program.keys);
-            typist.type(c.keys);
-            ASSERT_TRUE(program.run());
-        } else {
-            char name[] = "TRACEL20";
-            char log[] = "--log";
-            char* argv[] = {name, log, nullptr};
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            EXPECT_EQ(halvern::answer_command_line(*c.profile, 2, argv), halvern::exit_unreachable);
-            const std::string out = testing::internal::GetCapturedStdout();
-            testing::internal::GetCapturedStderr();
-            const auto file = harness::read_file(program.dir.path() / "FREQ.DAT");
-            EXPECT_EQ(file, out) << "stdout is not the file's lines";
-        }
-        const auto file = harness::read_file(program.dir.path() / "FREQ.DAT");
-        ASSERT_TRUE(file);
-        for (std::size_t at = 0; at < file->size(); at = file->find('\n', at) + 1) {
-            lines.push_back(file->substr(at, 20));
-        }
+// The menu's logging ends at COMMUNICATION ERROR when the recorder stops answering; the command
+// line's goes on (it waits for the recorder's return), so against a recorder that never stops
+// it runs until the harness ends it. Up to the menu's end both sent the same bytes (the
+// refused attempts are the same request again) and logged the same frequencies; a log line's
+// time may differ by the second between the two runs, its frequency may not.
+std::vector<std::string> frequencies_in(const std::optional<std::string>& file) {
+    std::vector<std::string> lines;
+    if (!file) return lines;
+    for (std::size_t at = 0; at < file->size(); at = file->find('\n', at) + 1) {
+        lines.push_back(file->substr(at, 20));
     }
-    EXPECT_EQ(command_lines.size(), 4U);
-    EXPECT_EQ(command_lines, menu_lines);
+    return lines;
+}
+
+TEST(SameAsMenu, LogsTheSameFrequenciesAndGoesOnWhereTheMenuEnds) {
+    constexpr long answered = 9;
+    const auto stopping = logging_tracelle(answered);
+    const auto menu_recorder = stopping();
+    harness::Program menu(tracel20::profile, *menu_recorder);
+    harness::Typist typist(menu.keys);
+    typist.type(" 4 5y");
+    ASSERT_TRUE(menu.run());
+    const auto menu_lines = frequencies_in(harness::read_file(menu.dir.path() / "FREQ.DAT"));
+    EXPECT_EQ(menu_lines.size(), 4U);
+
+    const auto going_on = logging_tracelle(std::numeric_limits<long>::max());
+    const auto recorder = going_on();
+    harness::Program command(tracel20::profile, *recorder);
+    char name[] = "TRACEL20";
+    char log[] = "--log";
+    char* argv[] = {name, log, nullptr};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(halvern::answer_command_line(tracel20::profile, 2, argv), harness::RunawayRun);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    const auto file = harness::read_file(command.dir.path() / "FREQ.DAT");
+    EXPECT_EQ(file, out) << "stdout is not the file's lines";
+    EXPECT_EQ(frequencies_in(file), menu_lines);
+    const auto& sent = command.line.from_pc();
+    const auto& menu_sent = menu.line.from_pc();
+    ASSERT_GE(sent.size(), menu_sent.size());
+    EXPECT_TRUE(std::equal(menu_sent.begin(), menu_sent.end(), sent.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, SameAsMenu, testing::ValuesIn(cases),

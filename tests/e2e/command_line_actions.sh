@@ -119,7 +119,6 @@ while IFS='|' read -r program options sim want text; do
   fi
 done <<'EOF_CASES'
 TRACEL20|--download --port $work/line|tracelle --delay-ms=60000|3|TRACEL20: no answer on COM1 ($work/line)
-TRACEL20|--log --port $work/line|-|3|TRACEL20: no answer on COM1 ($work/line)
 TRACEL20|--download --port $work/line|tracelle|3|TRACEL20: COM1 ($work/line): in use by another program (PID $pid)
 TRACEL20|--download --port $work/nothing|-|3|TRACEL20: COM1 ($work/nothing): No such file or directory
 TRACEL20|--download --port $work/line --output $work/no/FREQ.DAT|tracelle|4|TRACEL20: $work/no/FREQ.DAT: No such file or directory

@@ -58,6 +58,20 @@ newest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/halvern-tools/
 [[ "$newest" == "halvern-tools ($version) "* ]] ||
   fail "the changelog starts with '$newest', not version $version"
 
+# The logging service: its template unit, its user from sysusers.d, the maintainer script that
+# makes the user; its exposure, as systemd rates the unit's sandboxing, is OK or better.
+for file in ./usr/lib/systemd/system/halvern-log@.service ./usr/lib/sysusers.d/halvern-tools.conf; do
+  grep -qE "^-rw-r--r-- .* ${file//./\\.}\$" <<<"$contents" || fail "the package has no $file"
+done
+dpkg-deb -I "$deb" postinst | grep -qF 'systemd-sysusers' || fail "the postinst makes no user"
+if command -v systemd-analyze >/dev/null; then
+  unit_root="$work/unit-root"
+  dpkg-deb -x "$deb" "$unit_root" || fail "dpkg-deb -x failed"
+  rating=$(systemd-analyze security --offline=true --root="$unit_root" \
+    halvern-log@ttyUSB0.service 2>&1 | grep -o 'Overall exposure level.*')
+  [[ $rating =~ :\ [0-9.]+\ (OK|SAFE|PERFECT) ]] || fail "the unit is rated: $rating"
+fi
+
 # Unpacked into a scratch root: TRACEL20 from there, its COM1 a device that does not exist (tried
 # at a download, the port's first use) and its wire trace in a folder that does not exist; both
 # are told on stderr at the end.

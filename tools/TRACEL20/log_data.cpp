@@ -8,6 +8,7 @@
 #include "platform/console/progress.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
+#include "platform/service_manager.hpp"
 #include "serial/binary_frame.hpp"
 #include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
@@ -45,28 +46,26 @@ Outcome request_current_frequency() {
 }
 
 // "logging, 17 frequencies", told at every request: the title shows how many are logged and
-// how fast.
+// how fast; a service's watchdog hears that the work goes on.
 void show_progress(std::uint32_t logged) {
+    pc::service_alive();
     std::array<char, 40> text{};
     const int n = std::snprintf(text.data(), text.size(), "logging, %u frequenc%s",
                                 static_cast<unsigned>(logged), logged == 1 ? "y" : "ies");
     pc::progress({text.data(), static_cast<std::size_t>(n)}, logged);
 }
 
-// The polling loop; returns at ESC, after COMMUNICATION ERROR, or after FILE ERROR when a line
-// could not be written.
-// Where each line goes once it is in the file: the log area, or stdout.
-void (*show_logged)(const char* line) = nullptr;
+}  // namespace
 
-Done log_frequencies(std::FILE* datafile) {
-    std::array<std::uint8_t, 5> previous_frequency{};
+Ending log_frequencies(std::FILE* datafile, Logging& logging, void (*logged)(const char* line)) {
+    auto& previous_frequency = logging.previous_frequency;
     Text output_string{};
-    Done done{Ending::quiet};
     for (;;) {
-        show_progress(done.records);
+        show_progress(logging.records);
         const Outcome outcome = request_current_frequency();
-        if (outcome == Outcome::cancelled) return done;
-        if (outcome != Outcome::good) return {Ending::unanswered, done.records};
+        if (outcome == Outcome::cancelled) return Ending::quiet;
+        if (outcome != Outcome::good) return Ending::unanswered;
+        ++logging.answers;
         const halvern::FrequencyBytes frequency{halvern::response.data() + 5, 5};
         if (std::equal(frequency.begin(), frequency.end(), previous_frequency.begin())) continue;
         std::copy(frequency.begin(), frequency.end(), previous_frequency.begin());
@@ -75,12 +74,24 @@ Done log_frequencies(std::FILE* datafile) {
         std::tm local{};
         localtime_r(&lt, &local);
         log_line(output_string, frequency, local);
-        if (!pc::write_line(datafile, output_string.data())) {
-            return {Ending::unwritten, done.records};
+        // On the disk before the next request: a power cut loses no record shown.
+        if (!pc::write_line(datafile, output_string.data()) || !pc::on_disk(datafile)) {
+            return Ending::unwritten;
         }
-        show_logged(output_string.data());
-        ++done.records;
+        logged(output_string.data());
+        ++logging.records;
     }
+}
+
+namespace {
+
+// Where each line goes once it is in the file: the log area, or stdout.
+void (*show_logged)(const char* line) = nullptr;
+
+Done log_run(std::FILE* datafile) {
+    Logging logging;
+    const Ending ending = log_frequencies(datafile, logging, show_logged);
+    return {ending, logging.records};
 }
 
 void show_in_log_area(const char* line) {
@@ -95,11 +106,7 @@ Done log(void (*logged)(const char* line)) {
         return {identity == Outcome::cancelled ? Ending::quiet : Ending::unanswered};
     }
     show_logged = logged;
-    return halvern::into_output_file(log_frequencies);
-}
-
-Done log_printed() {
-    return log(halvern::print_record);
+    return halvern::into_output_file(log_run);
 }
 
 std::int16_t log_data() {

@@ -47,7 +47,7 @@ constexpr std::array actions{
                            .argument = {},
                            .help = "logs each newly detected frequency into the output file and\n"
                                    "                    on stdout, until SIGINT or SIGTERM",
-                           .work = log_printed,
+                           .work = log_unattended,
                            .doing = "logging from",
                            .record = "frequency",
                            .records = "frequencies",
