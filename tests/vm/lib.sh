@@ -166,6 +166,28 @@ while sys.argv[4] and json.loads(f.readline()).get("event") != sys.argv[4]:
     pass
 PY
 }
+# QEMU's events while it runs, into $work/events.log: how the guest ended (SHUTDOWN's reason).
+vm_events() {
+  python3 - "$work/events.sock" >"$work/events.log" 2>&1 <<'PY'
+import json, socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+for _ in range(100):
+    try:
+        s.connect(sys.argv[1])
+        break
+    except OSError:
+        time.sleep(0.05)
+f = s.makefile("rw")
+f.readline()
+f.write('{"execute": "qmp_capabilities"}\n')
+f.flush()
+start = time.monotonic()
+for line in f:
+    event = json.loads(line)
+    if "event" in event:
+        print("%.2f s %s %s" % (time.monotonic() - start, event["event"], json.dumps(event.get("data", {}))), flush=True)
+PY
+}
 vm_unplug() { vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED; }
 vm_plug() { vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'; }
 
@@ -217,21 +239,27 @@ vm_run() { # guest_script seconds
   qemu-system-x86_64 -nodefaults -no-user-config -machine pc -accel tcg -m 1024 -smp 1 \
     -display none -no-reboot \
     -kernel "$vm_kernel" -initrd "$image" \
-    -append "console=ttyS0 panic=-1 quiet loglevel=4 vm_seconds=$2" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=6 vm_seconds=$2" \
     -chardev "file,id=console,path=$work/console.log" -device isa-serial,chardev=console,index=0 \
     "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
     -fsdev "local,id=share,path=$work/share,security_model=none" \
     -device virtio-9p-pci,fsdev=share,mount_tag=share \
-    -qmp "unix:$work/qmp.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
+    -qmp "unix:$work/qmp.sock,server=on,wait=off" \
+    -qmp "unix:$work/events.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
   vm_pid=$!
+  vm_events &
+  local events_pid=$! status=0
   vm_serve_guest $(($2 + 60))
-  wait "$vm_pid"
+  wait "$vm_pid" || status=$?
   vm_pid=
+  wait "$events_pid"
   cat "$work/share/guest.log" 2>/dev/null
   echo "(guest: $((SECONDS - started)) s from the initramfs to the power-off)"
   if [ ! -s "$work/share/guest.rc" ]; then
-    echo "--- QEMU:"
-    cat "$work/qemu.log"
+    echo "--- QEMU (status $status):"
+    cat "$work/qemu.log" "$work/events.log"
+    echo "--- host:"
+    cat "$work/share/host.log" 2>/dev/null
     echo "--- console:"
     tail -30 "$work/console.log"
     return 1
