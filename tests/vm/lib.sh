@@ -113,7 +113,7 @@ vm_initramfs() { # output
 declare -A vm_lines=()
 vm_serve_count=0
 vm_serve() { # port args...
-  local port=$1 old=${vm_sim_pids[$1]:-}
+  local port=$1 old=${vm_sim_pids[$1]:-} old_line=${vm_lines[$1]:-}
   shift
   vm_serve_count=$((vm_serve_count + 1))
   local line=$work/line$port.$vm_serve_count
@@ -126,7 +126,7 @@ vm_serve() { # port args...
     if [ "$port" = 16550 ]; then
       vm_qmp chardev-change "$(vm_serial_backend uart "${vm_lines[$port]}")" || return 1
     else  # another instrument on the adapter: out, and in again on the new line
-      vm_unplug || return 1
+      vm_unplug "$old" "$old_line" || return 1
       vm_qmp chardev-remove '{"id": "ftdi"}' || return 1
       vm_qmp chardev-add "$(vm_serial_backend ftdi "${vm_lines[$port]}")" || return 1
       vm_plug || return 1
@@ -188,13 +188,36 @@ for line in f:
         print("%.2f s %s %s" % (time.monotonic() - start, event["event"], json.dumps(event.get("data", {}))), flush=True)
 PY
 }
-vm_unplug() { vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED; }
-vm_plug() { vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'; }
+# QEMU 7.2 dies (SIGSEGV in usb_wakeup) when a byte reaches the adapter's chardev while the
+# device is being removed: the simulator behind it is held, and the bytes it has sent read,
+# before the unplug, and let go once the adapter is plugged again.
+vm_held=
+vm_unplug() { # [simulator line]: by default the adapter's
+  vm_held=${1:-${vm_sim_pids[ftdi]:-}}
+  [ -n "$vm_held" ] && kill -STOP "$vm_held"
+  python3 - "${2:-${vm_lines[ftdi]}}" <<'PY'
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+for _ in range(100):
+    if struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] == 0:
+        break
+    time.sleep(0.05)
+PY
+  vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED
+}
+vm_plug() {
+  vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'
+  local status=$?
+  [ -n "$vm_held" ] && kill -CONT "$vm_held"
+  vm_held=
+  return $status
+}
 
 vm_cleanup() {
   local pid
   [ -n "${vm_pid:-}" ] && kill "$vm_pid" 2>/dev/null && wait "$vm_pid" 2>/dev/null
   for pid in "${vm_sim_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$vm_held" ] && kill -CONT "$vm_held" 2>/dev/null
   e2e_cleanup
 }
 trap vm_cleanup EXIT
