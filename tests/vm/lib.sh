@@ -197,7 +197,7 @@ vm_initramfs() { # output
 declare -A vm_lines=()
 vm_serve_count=0
 vm_serve() { # port args...
-  local port=$1 old=${vm_sim_pids[$1]:-}
+  local port=$1 old=${vm_sim_pids[$1]:-} old_line=${vm_lines[$1]:-}
   shift
   vm_serve_count=$((vm_serve_count + 1))
   local line=$work/line$port.$vm_serve_count
@@ -213,7 +213,7 @@ vm_serve() { # port args...
     elif [ "$port" = 16550 ]; then
       vm_qmp chardev-change "$(vm_serial_backend uart "${vm_lines[$port]}")" || return 1
     else  # another instrument on the adapter: out, and in again on the new line
-      vm_unplug || return 1
+      vm_unplug "$old" "$old_line" || return 1
       vm_qmp chardev-remove '{"id": "ftdi"}' || return 1
       vm_qmp chardev-add "$(vm_serial_backend ftdi "${vm_lines[$port]}")" || return 1
       vm_plug || return 1
@@ -253,14 +253,59 @@ while sys.argv[4] and json.loads(f.readline()).get("event") != sys.argv[4]:
     pass
 PY
 }
-vm_unplug() { vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED; }
-vm_plug() { vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'; }
+# QEMU's events while it runs, into $work/events.log: how the guest ended (SHUTDOWN's reason).
+vm_events() {
+  python3 - "$work/events.sock" >"$work/events.log" 2>&1 <<'PY'
+import json, socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+for _ in range(100):
+    try:
+        s.connect(sys.argv[1])
+        break
+    except OSError:
+        time.sleep(0.05)
+f = s.makefile("rw")
+f.readline()
+f.write('{"execute": "qmp_capabilities"}\n')
+f.flush()
+start = time.monotonic()
+for line in f:
+    event = json.loads(line)
+    if "event" in event:
+        print("%.2f s %s %s" % (time.monotonic() - start, event["event"], json.dumps(event.get("data", {}))), flush=True)
+PY
+}
+# QEMU 7.2 dies (SIGSEGV in usb_wakeup) when a byte reaches the adapter's chardev while the
+# device is being removed: the simulator behind it is held, and the bytes it has sent read,
+# before the unplug, and let go once the adapter is plugged again.
+vm_held=
+vm_unplug() { # [simulator line]: by default the adapter's
+  vm_held=${1:-${vm_sim_pids[ftdi]:-}}
+  [ -n "$vm_held" ] && kill -STOP "$vm_held"
+  python3 - "${2:-${vm_lines[ftdi]}}" <<'PY'
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+for _ in range(100):
+    if struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] == 0:
+        break
+    time.sleep(0.05)
+PY
+  vm_qmp device_del '{"id": "ftdi"}' DEVICE_DELETED
+}
+vm_plug() {
+  vm_qmp device_add '{"driver": "usb-serial", "id": "ftdi", "chardev": "ftdi", "bus": "xhci.0"}'
+  local status=$?
+  [ -n "$vm_held" ] && kill -CONT "$vm_held"
+  vm_held=
+  return $status
+}
 
 vm_cleanup() {
   local pid
   [ -n "${vm_pid:-}" ] && kill "$vm_pid" 2>/dev/null && wait "$vm_pid" 2>/dev/null
   [ -n "${vm_relay_pid:-}" ] && kill "$vm_relay_pid" 2>/dev/null
   for pid in "${vm_sim_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$vm_held" ] && kill -CONT "$vm_held" 2>/dev/null
   e2e_cleanup
 }
 trap vm_cleanup EXIT
@@ -317,26 +362,32 @@ vm_run() { # guest_script seconds
   "${machine[@]}" -nodefaults -no-user-config -accel tcg -m 1024 -smp 1 \
     -display none -no-reboot \
     -kernel "$vm_kernel" -initrd "$image" \
-    -append "console=$console panic=-1 quiet loglevel=4 vm_seconds=$2" \
+    -append "console=$console panic=-1 quiet loglevel=6 vm_seconds=$2" \
     "${board[@]}" "${uart[@]}" "${usb[@]}" "${vm_qemu_extra[@]}" \
     -fsdev "local,id=share,path=$work/share,security_model=none" \
     -device virtio-9p-pci,fsdev=share,mount_tag=share \
-    -qmp "unix:$work/qmp.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
+    -qmp "unix:$work/qmp.sock,server=on,wait=off" \
+    -qmp "unix:$work/events.sock,server=on,wait=off" >"$work/qemu.log" 2>&1 &
   vm_pid=$!
   if [ "$vm_machine" = aarch64 ] && [ -n "${vm_lines[16550]:-}" ]; then
     python3 "$vm_dir/pl011_line.py" "$work/uart.sock" "$work/pl011.trace" "$work/uart.line" \
       >>"$work/pl011_line.log" 2>&1 &
     vm_relay_pid=$!
   fi
+  vm_events &
+  local events_pid=$! status=0
   vm_serve_guest $(($2 + 60))
-  wait "$vm_pid"
+  wait "$vm_pid" || status=$?
   vm_pid=
   [ -z "${vm_relay_pid:-}" ] || { wait "$vm_relay_pid"; vm_relay_pid=; }
+  wait "$events_pid"
   cat "$work/share/guest.log" 2>/dev/null
   echo "(guest: $((SECONDS - started)) s from the initramfs to the power-off)"
   if [ ! -s "$work/share/guest.rc" ]; then
-    echo "--- QEMU:"
-    cat "$work/qemu.log"
+    echo "--- QEMU (status $status):"
+    cat "$work/qemu.log" "$work/events.log"
+    echo "--- host:"
+    cat "$work/share/host.log" 2>/dev/null
     echo "--- console:"
     tail -30 "$work/console.log"
     return 1
