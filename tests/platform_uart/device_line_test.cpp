@@ -275,6 +275,9 @@ TEST(DeviceLine, AnUnpluggedLineIsOpenedAgainAtTheNextUse) {
     ASSERT_TRUE(second.ok());
     std::filesystem::remove(link);
     std::filesystem::create_symlink(second.slave(), link);
+    // Plugging in takes a person longer than the pause after a failed open: a look at the line
+    // while it was out may have tried the old device and failed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     line.transmit(0x42);
     await_answer(line);
     EXPECT_TRUE(line.is_open());
