@@ -21,25 +21,6 @@ std::string failure(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-int data_bits(tcflag_t cflag) {
-    switch (cflag & CSIZE) {
-        case CS5:
-            return 5;
-        case CS6:
-            return 6;
-        case CS7:
-            return 7;
-        default:
-            return 8;
-    }
-}
-
-char parity(tcflag_t cflag) {
-    if (!(cflag & PARENB)) return 'N';
-    if (cflag & CMSPAR) return (cflag & PARODD) ? 'M' : 'S';
-    return (cflag & PARODD) ? 'O' : 'E';
-}
-
 }  // namespace
 
 bool Pty::open(std::string& error) {
@@ -80,8 +61,7 @@ void Pty::close() {
 pc::LineParams Pty::params() const {
     termios tio{};
     if (master_ < 0 || tcgetattr(master_, &tio) != 0) return {};
-    return {pc::tty_speed_bps(cfgetospeed(&tio)), data_bits(tio.c_cflag), parity(tio.c_cflag),
-            (tio.c_cflag & CSTOPB) ? 2 : 1};
+    return pc::tty_params(tio);
 }
 
 bool point_link(const std::string& link, const std::string& target, std::string& error) {
