@@ -5,36 +5,24 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/line/tty.hpp"
 
 namespace sim {
-namespace {
 
-std::string failure(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-}  // namespace
-
-bool Pty::open(std::string& error) {
+pc::Result<void> Pty::open() {
     close();
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0) {
-        error = failure("posix_openpt");
-        return false;
-    }
+    if (master_ < 0) return pc::errno_failure_of("posix_openpt");
     const char* name = nullptr;
     if (grantpt(master_) != 0 || unlockpt(master_) != 0 || (name = ptsname(master_)) == nullptr) {
-        error = failure("pseudo-terminal");
+        const pc::Failure failure = pc::errno_failure_of("pseudo-terminal");
         close();
-        return false;
+        return failure;
     }
     path_ = name;
     // Raw through the master: the settings are the slave's, so its line discipline neither
@@ -45,11 +33,11 @@ bool Pty::open(std::string& error) {
     tcsetattr(master_, TCSANOW, &tio);
     slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) {
-        error = failure(path_.c_str());
+        const pc::Failure failure = pc::errno_failure_of(path_);
         close();
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 void Pty::close() {
@@ -64,11 +52,10 @@ pc::LineParams Pty::params() const {
     return pc::tty_params(tio);
 }
 
-bool point_link(const std::string& link, const std::string& target, std::string& error) {
+pc::Result<void> point_link(const std::string& link, const std::string& target) {
     struct stat st {};
     if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error = link + " exists and is not a symbolic link";
-        return false;
+        return pc::Failure{EEXIST, link + " exists and is not a symbolic link"};
     }
     // A new link under a temporary name, then renamed over the old one: the name never
     // points nowhere while a tool may be opening it.
@@ -76,11 +63,11 @@ bool point_link(const std::string& link, const std::string& target, std::string&
     ::unlink(temporary.c_str());
     if (symlink(target.c_str(), temporary.c_str()) != 0 ||
         std::rename(temporary.c_str(), link.c_str()) != 0) {
-        error = failure(link.c_str());
+        const pc::Failure failure = pc::errno_failure_of(link);
         ::unlink(temporary.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 void remove_link(const std::string& link) {

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "platform/failure.hpp"
 #include "platform/line/line.hpp"
 
 namespace sim {
@@ -24,7 +25,7 @@ class Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    bool open(std::string& error);
+    pc::Result<void> open();
     void close();
     bool is_open() const { return master_ >= 0; }
     int master() const { return master_; }
@@ -39,7 +40,7 @@ class Pty {
 
 // Makes `link` a symbolic link to `target`, replacing an older link; an existing file or
 // directory of that name is left alone and reported.
-bool point_link(const std::string& link, const std::string& target, std::string& error);
+pc::Result<void> point_link(const std::string& link, const std::string& target);
 // Removes `link` if it is a symbolic link.
 void remove_link(const std::string& link);
 
