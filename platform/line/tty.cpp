@@ -163,6 +163,11 @@ Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>
 Result<void> tty_apply(int fd, const LineParams& params) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return errno_failure();
+    tty_set(tio, params);
+    return set_attributes(fd, tio);
+}
+
+void tty_set(termios& tio, const LineParams& params) {
     if (params.bits_per_second != 0) {  // divisor 0 programs no speed; B0 would hang up
         ::cfsetispeed(&tio, tty_speed(params.bits_per_second));
         ::cfsetospeed(&tio, tty_speed(params.bits_per_second));
@@ -170,7 +175,6 @@ Result<void> tty_apply(int fd, const LineParams& params) {
     tio.c_cflag &= ~(CSIZE | parity_mask | CSTOPB);
     tio.c_cflag |= size_flag(params.data_bits) | parity_flags(params.parity);
     if (params.stop_bits == 2) tio.c_cflag |= CSTOPB;
-    return set_attributes(fd, tio);
 }
 
 LineParams tty_params(const termios& tio) {
