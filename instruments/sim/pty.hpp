@@ -1,7 +1,8 @@
 // The simulator's end of the cable: a pseudo-terminal whose slave the tool opens.
 //
 // Interface summary:
-//   Pty::open()      a new pseudo-terminal: master non-blocking and raw, slave path known
+//   Pty::open()      a new pseudo-terminal: master non-blocking and raw, slave path known;
+//                    or the failure, its text naming the call or the path
 //   Pty::close()     the cable is pulled: the tool's reads fail and the slave path disappears
 //   Pty::params()    the line settings the tool set on the slave (a pseudo-terminal shows them
 //                    on both sides)
