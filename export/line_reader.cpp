@@ -16,7 +16,7 @@ bool LineReader::fill() {
     end_ += got;
     if (got == 0) {
         at_end_ = true;
-        failed_ = std::ferror(in_) != 0;
+        if (std::ferror(in_) != 0) failure_ = pc::errno_failure();
     }
     return got > 0;
 }

@@ -7,13 +7,16 @@
 //                         copied from DOS end their lines CR LF); false at the end.
 //                         too_long: the line was longer than max_line and `line` is empty
 //   number()              the line's number, from 1
-//   failed()              a read error (errno tells which)
+//   failed(), failure()   whether reading failed, and why
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/failure.hpp"
 
 namespace exporter {
 
@@ -24,7 +27,8 @@ class LineReader {
     explicit LineReader(std::FILE* in);
     bool next(std::string_view& line, bool& too_long);
     long number() const { return number_; }
-    bool failed() const { return failed_; }
+    bool failed() const { return failure_.has_value(); }
+    const pc::Failure& failure() const { return *failure_; }
 
   private:
     bool fill();
@@ -35,7 +39,7 @@ class LineReader {
     std::size_t end_ = 0;
     long number_ = 0;
     bool at_end_ = false;
-    bool failed_ = false;
+    std::optional<pc::Failure> failure_;
 };
 
 }  // namespace exporter

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace exporter {
 namespace {
@@ -26,27 +27,26 @@ void watch_signals(bool on) {
 
 }  // namespace
 
-bool OutputFile::open(const std::string& path, std::string& error) {
+pc::Result<void> OutputFile::open(const std::string& path) {
     if (path.empty() || path == "-") {
         stream_ = stdout;
-        return true;
+        return {};
     }
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string pattern = folder + "." + name + ".XXXXXX";
     if (name.empty() || pattern.size() >= pending.size()) {
-        error = path + ": not a file name";
-        return false;
+        return pc::Failure{EINVAL, path + ": not a file name"};
     }
     std::memcpy(pending.data(), pattern.c_str(), pattern.size() + 1);
     watch_signals(true);
     const int fd = mkstemp(pending.data());
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        const pc::Failure failure = pc::errno_failure_of(path);
         pending[0] = '\0';
         watch_signals(false);
-        return false;
+        return failure;
     }
     // mkstemp makes the file 0600; the output gets the mode a new file would get.
     const mode_t mask = umask(0);
@@ -55,35 +55,33 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     temporary_ = pending.data();
     path_ = path;
     stream_ = fdopen(fd, "w");
-    return true;
+    return {};
 }
 
-bool OutputFile::commit(std::string& error) {
+// The first failure is the one told.
+pc::Result<void> OutputFile::commit() {
     const std::string name = path_.empty() ? "standard output" : path_;
-    bool good = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-    int saved = errno;
+    std::optional<pc::Failure> failure;
+    if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) {
+        failure = pc::errno_failure_of(name);
+    }
     if (path_.empty()) {
-        if (!good) error = name + ": " + std::strerror(saved);
-        return good;
+        if (failure) return *failure;
+        return {};
     }
-    if (std::fclose(stream_) != 0 && good) {
-        good = false;
-        saved = errno;
-    }
+    if (std::fclose(stream_) != 0 && !failure) failure = pc::errno_failure_of(name);
     stream_ = nullptr;
-    if (good && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        good = false;
-        saved = errno;
+    if (!failure && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        failure = pc::errno_failure_of(name);
     }
-    if (!good) {
-        error = name + ": " + std::strerror(saved);
+    if (failure) {
         discard();
-        return false;
+        return *failure;
     }
     temporary_.clear();
     pending[0] = '\0';
     watch_signals(false);
-    return true;
+    return {};
 }
 
 void OutputFile::discard() {

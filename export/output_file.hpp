@@ -3,16 +3,19 @@
 // so a failed run leaves no output file and never half of one (nor spoils an older one).
 //
 // Interface summary:
-//   OutputFile::open(path, error)   "" or "-" for standard output; false with the reason
+//   OutputFile::open(path)          "" or "-" for standard output; or the failure, its text
+//                                   naming the file
 //   stream()                        where to write
-//   commit(error)                   flushes; a file is renamed into place (mode as for a new
-//                                   file under the umask); false with the reason
+//   commit()                        flushes; a file is renamed into place (mode as for a new
+//                                   file under the umask); or the failure, as open's
 //   discard()                       removes the temporary file (also done by the destructor
 //                                   and on SIGINT, SIGTERM and SIGHUP)
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platform/failure.hpp"
 
 namespace exporter {
 
@@ -23,9 +26,9 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { discard(); }
 
-    bool open(const std::string& path, std::string& error);
+    pc::Result<void> open(const std::string& path);
     std::FILE* stream() const { return stream_; }
-    bool commit(std::string& error);
+    pc::Result<void> commit();
     void discard();
 
   private:

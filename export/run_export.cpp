@@ -1,8 +1,6 @@
 #include "export/run_export.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "export/calendar.hpp"
@@ -10,6 +8,7 @@
 #include "export/line_reader.hpp"
 #include "export/output_file.hpp"
 #include "export/parse_record.hpp"
+#include "platform/failure.hpp"
 
 namespace exporter {
 namespace {
@@ -32,7 +31,7 @@ bool open_inputs(const std::vector<std::string>& names, std::vector<Input>& inpu
     for (const std::string& name : names) {
         std::FILE* stream = name == "-" ? stdin : std::fopen(name.c_str(), "r");
         if (!stream) {
-            std::fprintf(stderr, "halvern-export: %s: %s\n", name.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "halvern-export: %s\n", pc::errno_failure_of(name).text.c_str());
             close_inputs(inputs);
             return false;
         }
@@ -93,7 +92,7 @@ bool read_input(const Input& in, Format& format, bool skip_bad, Tally& tally) {
             tally.exported += format.add({in.name, reader.number()}, record);
     }
     if (reader.failed()) {
-        std::fprintf(stderr, "halvern-export: %s: %s\n", file, std::strerror(errno));
+        std::fprintf(stderr, "halvern-export: %s: %s\n", file, reader.failure().text.c_str());
         return false;
     }
     return true;
@@ -105,9 +104,8 @@ int run_export(const Options& o, const TimeZone& zone) {
     std::vector<Input> inputs;
     if (!open_inputs(o.files, inputs)) return 1;
     OutputFile output;
-    std::string error;
-    if (!output.open(o.output, error)) {
-        std::fprintf(stderr, "halvern-export: %s\n", error.c_str());
+    if (const auto opened = output.open(o.output); !opened) {
+        std::fprintf(stderr, "halvern-export: %s\n", opened.failure().text.c_str());
         close_inputs(inputs);
         return 1;
     }
@@ -141,8 +139,8 @@ int run_export(const Options& o, const TimeZone& zone) {
         return 1;
     }
     if (!format->finish()) return 1;
-    if (!output.commit(error)) {
-        std::fprintf(stderr, "halvern-export: %s\n", error.c_str());
+    if (const auto committed = output.commit(); !committed) {
+        std::fprintf(stderr, "halvern-export: %s\n", committed.failure().text.c_str());
         return 1;
     }
     return 0;

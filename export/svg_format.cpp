@@ -8,7 +8,6 @@
 // are then drawn onto fixed grids of cells, one mark per cell.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -20,6 +19,7 @@
 #include "export/svg_axes.hpp"
 #include "export/text_escape.hpp"
 #include "export/time_stretches.hpp"
+#include "platform/failure.hpp"
 
 namespace exporter {
 namespace {
@@ -161,8 +161,8 @@ void SvgFormat::keep(Panel panel, double x, double y, std::uint64_t tag) {
         spool_ = std::tmpfile();
         spool_failed_ = spool_ == nullptr;
         if (spool_failed_) {
-            std::fprintf(stderr, "halvern-export: no temporary file for the picture: %s\n",
-                         std::strerror(errno));
+            std::fprintf(stderr, "halvern-export: %s\n",
+                         pc::errno_failure_of("no temporary file for the picture").text.c_str());
         }
     }
     if (!spool_) return;
@@ -497,8 +497,8 @@ bool SvgFormat::finish() {
     }
     std::fprintf(out_, "</svg>\n");
     if (spool_ && std::ferror(spool_)) {
-        std::fprintf(stderr, "halvern-export: the picture's temporary file: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, "halvern-export: %s\n",
+                     pc::errno_failure_of("the picture's temporary file").text.c_str());
         return false;
     }
     return true;

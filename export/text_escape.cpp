@@ -2,41 +2,21 @@
 
 #include <cstdint>
 
+#include "platform/utf8.hpp"
+
 namespace exporter {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-// The length of the valid UTF-8 sequence at the start of text, 0 when there is none.
+// The length of the valid UTF-8 sequence at the start of text that XML and a CSV reader take,
+// 0 when there is none.
 std::size_t sequence_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF) return 0;  // overlong, past Unicode
-    if (code >= 0xD800 && code <= 0xDFFF) return 0;            // surrogates
-    if (code == 0xFFFE || code == 0xFFFF) return 0;            // not characters in XML
-    if (code >= 0x80 && code <= 0x9F) return 0;                // C1 controls
-    return length;
+    const auto character = pc::utf8_character(text);
+    if (!character) return 0;
+    if (character->code == 0xFFFE || character->code == 0xFFFF) return 0;  // not in XML
+    if (pc::is_c1_control(character->code)) return 0;
+    return character->length;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "instruments/civ_frame.hpp"
 
+#include <algorithm>
+
 namespace instruments {
 
 bool FrameReader::feed(std::uint8_t byte) {
@@ -32,23 +34,11 @@ bool FrameReader::feed(std::uint8_t byte) {
     return false;
 }
 
-std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz) {
-    std::array<std::uint8_t, 5> bytes{};
-    for (auto& byte : bytes) {
-        byte = packed_pair(hz);
-        hz /= 100;
-    }
-    return bytes;
-}
-
 std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != 5) return std::nullopt;
-    std::uint64_t hz = 0;
-    for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
-        if (!is_packed(*it)) return std::nullopt;
-        hz = hz * 100 + static_cast<std::uint64_t>(decimal(*it));
+    if (bytes.size() != 5 || !std::all_of(bytes.begin(), bytes.end(), is_packed)) {
+        return std::nullopt;
     }
-    return hz;
+    return halvern::frequency_hz(bytes.first<5>());
 }
 
 }  // namespace instruments

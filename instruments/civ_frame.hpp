@@ -12,17 +12,26 @@
 #include <optional>
 #include <span>
 
+#include "serial/command_codes.hpp"
 #include "serial/frame_bytes.hpp"
+#include "serial/frequency_bytes.hpp"
 #include "serial/packed_decimal.hpp"
 
 namespace instruments {
 
-// The frame's bytes and its packed decimal are those the tools send and read.
+// The frame's bytes, its command codes and its packed decimal are those the tools send and read.
 using halvern::controller;
 using halvern::ng_code;
 using halvern::ok_code;
 using halvern::preamble;
 constexpr std::uint8_t end_of_frame = halvern::end_byte;
+
+using halvern::extended_command;
+using halvern::identification_sub;
+using halvern::read_frequency_command;
+using halvern::read_mode_command;
+using halvern::set_frequency_command;
+using halvern::set_mode_command;
 
 class FrameReader {
   public:
@@ -50,9 +59,9 @@ using halvern::is_packed;
 using halvern::packed;
 using halvern::packed_pair;
 
-// Frequency <-> the five packed-decimal bytes of CI-V, least significant pair first; no
+// Frequency <-> the five packed-decimal bytes of CI-V (serial/frequency_bytes.hpp); no
 // frequency from bytes that are not five valid packed-decimal bytes.
-std::array<std::uint8_t, 5> frequency_bytes(std::uint64_t hz);
+using halvern::frequency_bytes;
 std::optional<std::uint64_t> frequency_from_bytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace instruments

@@ -9,13 +9,7 @@ namespace instruments {
 namespace {
 
 constexpr std::uint64_t mhz = 1'000'000;
-constexpr std::uint8_t read_frequency = 0x03;
-constexpr std::uint8_t read_mode = 0x04;
-constexpr std::uint8_t write_frequency = 0x05;
-constexpr std::uint8_t write_mode = 0x06;
-constexpr std::uint8_t board = 0x7F;
-constexpr std::uint8_t identify = 0x09;
-constexpr std::uint8_t remote = 0x02;
+using halvern::remote_control_sub;
 
 }  // namespace
 
@@ -81,19 +75,19 @@ void Kestrine::answer(Output& out) {
     ++answered_;
     const auto data = reader_.data();
     switch (reader_.command()) {
-        case board:
+        case extended_command:
             board_command(data, out);
             break;
-        case read_frequency:
+        case read_frequency_command:
             data.empty() ? report_frequency(out) : refuse(out);
             break;
-        case read_mode:
+        case read_mode_command:
             data.empty() ? report_mode(out) : refuse(out);
             break;
-        case write_frequency:
+        case set_frequency_command:
             set_frequency(data, out);
             break;
-        case write_mode:
+        case set_mode_command:
             set_mode(data, out);
             break;
         default:
@@ -104,20 +98,20 @@ void Kestrine::answer(Output& out) {
 
 void Kestrine::report_frequency(Output& out) {
     const auto f = frequency_bytes(receiver_.frequency_hz);
-    reply(std::array{read_frequency, f[0], f[1], f[2], f[3], f[4]}, out);
+    reply(std::array{read_frequency_command, f[0], f[1], f[2], f[3], f[4]}, out);
 }
 
 void Kestrine::report_mode(Output& out) {
-    reply(std::array{read_mode, receiver_.mode, receiver_.filter}, out);
+    reply(std::array{read_mode_command, receiver_.mode, receiver_.filter}, out);
 }
 
 void Kestrine::board_command(std::span<const std::uint8_t> data, Output& out) {
-    if (data.size() == 1 && data[0] == identify) {
-        std::vector<std::uint8_t> body{board, identify};
+    if (data.size() == 1 && data[0] == identification_sub) {
+        std::vector<std::uint8_t> body{extended_command, identification_sub};
         body.insert(body.end(), settings_.identity.begin(), settings_.identity.end());
         body.insert(body.end(), settings_.identity_digits.begin(), settings_.identity_digits.end());
         reply(body, out);
-    } else if (data.size() == 1 && data[0] == remote) {
+    } else if (data.size() == 1 && data[0] == remote_control_sub) {
         reply(std::array{ok_code}, out);
     } else {
         refuse(out);

@@ -87,8 +87,6 @@ class Kestrine final : public Instrument {
 
     const KestrineSettings& settings() const { return settings_; }
     const Receiver& receiver() const { return receiver_; }
-    // Whether the line runs at the board's data rate and format.
-    bool hears() const { return hears_; }
     // Frames the board has answered so far.
     std::uint32_t answered() const { return answered_; }
     // Called after every set request the receiver accepted.
@@ -110,7 +108,7 @@ class Kestrine final : public Instrument {
     KestrineSettings settings_;
     Receiver receiver_;
     FrameReader reader_;
-    bool hears_ = false;
+    bool hears_ = false;  // the line runs at the board's data rate and format
     std::uint32_t answered_ = 0;
     std::function<void(const Receiver&)> listener_;
 };

@@ -6,10 +6,7 @@ namespace instruments {
 
 namespace {
 
-constexpr std::uint8_t sub_command = 0x7F;
-constexpr std::uint8_t identification = 0x09;
-constexpr std::uint8_t memory_frequency = 0x40;
-constexpr std::uint8_t memory_count = 0x41;
+constexpr halvern::MemorySubs memory_subs = halvern::mardock_memory;
 
 }  // namespace
 
@@ -31,21 +28,22 @@ void Mardock::answer(Output& out) {
     if (reader_.destination() != settings_.address || reader_.source() != controller) return;
     ++answered_;
     const auto data = reader_.data();
-    if (reader_.command() != sub_command || data.empty()) return refuse(out);
-    if (data[0] == identification && data.size() == 1) return identify(out);
-    const bool memory_request = data[0] == memory_frequency || data[0] == memory_count;
+    if (reader_.command() != extended_command || data.empty()) return refuse(out);
+    if (data[0] == identification_sub && data.size() == 1) return identify(out);
+    const bool memory_request = data[0] == memory_subs.frequency || data[0] == memory_subs.count;
     if (!memory_request || data.size() != 3 || !is_packed(data[1]) || !is_packed(data[2])) {
         return refuse(out);
     }
-    const auto kind = data[0] == memory_frequency ? MardockReply::frequency : MardockReply::count;
+    const auto kind =
+        data[0] == memory_subs.frequency ? MardockReply::frequency : MardockReply::count;
     memory(kind, data[1], data[2], out);
 }
 
 void Mardock::identify(Output& out) {
     std::array<std::uint8_t, 32> bytes{};
     std::size_t n = 0;
-    for (std::uint8_t b :
-         {preamble, preamble, controller, settings_.address, sub_command, identification}) {
+    for (std::uint8_t b : {preamble, preamble, controller, settings_.address, extended_command,
+                           identification_sub}) {
         bytes[n++] = b;
     }
     for (char c : settings_.identity) {
@@ -67,9 +65,10 @@ void Mardock::memory(MardockReply kind, std::uint8_t high, std::uint8_t low, Out
     }
     const MardockMemory stored =
         number < settings_.memories.size() ? settings_.memories[number] : MardockMemory{};
-    const std::uint8_t code = kind == MardockReply::frequency ? memory_frequency : memory_count;
-    std::array<std::uint8_t, 12> bytes{preamble,          preamble,    controller,
-                                       settings_.address, sub_command, code};
+    const std::uint8_t code =
+        kind == MardockReply::frequency ? memory_subs.frequency : memory_subs.count;
+    std::array<std::uint8_t, 12> bytes{preamble,          preamble,         controller,
+                                       settings_.address, extended_command, code};
     std::size_t n = 6;
     if (kind == MardockReply::frequency) {
         for (const std::uint8_t b : frequency_bytes(stored.frequency_hz)) bytes[n++] = b;

@@ -67,8 +67,6 @@ class Mardock final : public Instrument {
     void receive(std::uint8_t byte, Output& out) override;
 
     const MardockSettings& settings() const { return settings_; }
-    // Whether the line runs at the unit's data rate and format.
-    bool hears() const { return hears_; }
     // Frames the unit has answered so far.
     std::uint32_t answered() const { return answered_; }
 
@@ -83,7 +81,7 @@ class Mardock final : public Instrument {
 
     MardockSettings settings_;
     FrameReader reader_;
-    bool hears_ = false;
+    bool hears_ = false;  // the line runs at the unit's data rate and format
     std::uint32_t answered_ = 0;
     std::array<std::uint32_t, 3> spoiled_{};  // bad replies sent so far, by kind
 };

@@ -1,22 +1,17 @@
 #include "instruments/tracelle.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace instruments {
 namespace {
 
-constexpr std::uint8_t identify_sub = 0x09;
-constexpr std::uint8_t memory_frequency_sub = 0x22;
-constexpr std::uint8_t memory_count_sub = 0x23;
-constexpr std::uint8_t extended = 0x7F;
-constexpr std::uint8_t read_frequency = 0x03;
+constexpr halvern::MemorySubs memory_subs = halvern::tracelle_memory;
 
 // Channels a handheld picks up around town, for the wandering current frequency.
 constexpr std::array<std::uint64_t, 6> channels{145'500'000, 162'550'000, 446'006'250,
                                                 118'100'000, 433'925'000, 151'625'000};
-constexpr auto dwell = std::chrono::milliseconds(1500);
+constexpr pc::Nanoseconds dwell = 1500 * pc::nanoseconds_per_millisecond;
 
 // The memory number of a request, or -1 when its two bytes are not packed decimal.
 int memory_number(std::span<const std::uint8_t> data) {
@@ -52,26 +47,27 @@ void Tracelle::receive(std::uint8_t byte, Output& out) {
 
 void Tracelle::answer(Output& out) {
     const auto data = reader_.data();
-    if (reader_.command() == read_frequency && data.empty()) return answer_current(out);
-    if (reader_.command() != extended || data.empty()) return refuse(out);
+    if (reader_.command() == read_frequency_command && data.empty()) return answer_current(out);
+    if (reader_.command() != extended_command || data.empty()) return refuse(out);
     const std::uint8_t sub = data[0];
-    if (sub == identify_sub && data.size() == 1) {
+    if (sub == identification_sub && data.size() == 1) {
         if (heard) heard({TracelleReply::identification});
         const auto& id = settings_.identity;
         const std::array<std::uint8_t, 5> text{
             static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
             static_cast<std::uint8_t>(id[2]), settings_.identity_digits[0],
             settings_.identity_digits[1]};
-        return send({extended, identify_sub}, text, TracelleReply::identification, out);
+        return send({extended_command, identification_sub}, text, TracelleReply::identification,
+                    out);
     }
-    if (sub == memory_frequency_sub || sub == memory_count_sub) return answer_memory(sub, out);
+    if (sub == memory_subs.frequency || sub == memory_subs.count) return answer_memory(sub, out);
     refuse(out);
 }
 
 void Tracelle::answer_memory(std::uint8_t sub, Output& out) {
     const int memory = memory_number(reader_.data().subspan(1));
     if (memory < 0) return refuse(out);
-    const bool frequency = sub == memory_frequency_sub;
+    const bool frequency = sub == memory_subs.frequency;
     const TracelleReply kind = frequency ? TracelleReply::frequency : TracelleReply::count;
     if (heard) heard({kind, memory});
 
@@ -86,9 +82,9 @@ void Tracelle::answer_memory(std::uint8_t sub, Output& out) {
     const TracelleMemory entry =
         index < settings_.memories.size() ? settings_.memories[index] : TracelleMemory{};
     if (frequency) {
-        return send({extended, sub}, frequency_bytes(entry.frequency_hz), kind, out);
+        return send({extended_command, sub}, frequency_bytes(entry.frequency_hz), kind, out);
     }
-    send({extended, sub}, tracelle_count_bytes(entry.count, entry.top_digit), kind, out);
+    send({extended_command, sub}, tracelle_count_bytes(entry.count, entry.top_digit), kind, out);
 }
 
 void Tracelle::answer_current(Output& out) {
@@ -101,7 +97,7 @@ void Tracelle::answer_current(Output& out) {
     }
     const std::uint64_t hz = current_frequency();
     ++current_answers_;
-    send({read_frequency}, frequency_bytes(hz), TracelleReply::current, out);
+    send({read_frequency_command}, frequency_bytes(hz), TracelleReply::current, out);
 }
 
 std::uint64_t Tracelle::current_frequency() {
@@ -115,7 +111,7 @@ std::uint64_t Tracelle::current_frequency() {
         return sequence[static_cast<std::size_t>(std::min(current_answers_, last))];
     }
     // A new channel every dwell time, picked by a small hash of the time slot.
-    auto slot = static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start_) / dwell);
+    auto slot = static_cast<std::uint64_t>((pc::monotonic_now() - start_) / dwell);
     slot = (slot * 2654435761u) >> 7;
     return channels[slot % channels.size()];
 }

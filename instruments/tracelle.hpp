@@ -20,7 +20,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,6 +28,7 @@
 
 #include "instruments/civ_frame.hpp"
 #include "instruments/instrument.hpp"
+#include "platform/monotonic_clock.hpp"
 
 namespace instruments {
 
@@ -107,7 +107,7 @@ class Tracelle final : public Instrument {
     int zero_requests_ = 0;
     int refused_current_ = 0;
     std::array<int, tracelle_reply_kinds> spoiled_{};
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    pc::Nanoseconds start_ = pc::monotonic_now();  // the program's one clock
 };
 
 // Five digits behind the unused top digit, most significant first: 12345 is 01 23 45.

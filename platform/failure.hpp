@@ -6,12 +6,19 @@
 //                           for it
 //   errno_failure()         errno as it stands now, with the system's text for it
 //   errno_failure(error)    the same for an error number in hand (SO_ERROR, ETIMEDOUT)
+//   errno_failure_of(what, error)   the same, its text after what failed: "FREQ.DAT: No
+//                           such file or directory" (error: errno as it stands unless given)
 //   Failure::momentary()    EAGAIN or EINTR: nothing is wrong, the call is made again later
 //   Result<T>               a T, or a Failure: true when it holds the T (*r, r->), else
 //                           failure() tells why
 //   Result<void>            the same for a call that gives nothing back
+//
+// Header only: halvern-export tells the system's failures in this form too, and links nothing
+// of the platform.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,11 +30,21 @@ struct Failure {
     int error = 0;
     std::string text;
 
-    bool momentary() const;
+    bool momentary() const { return error == EAGAIN || error == EINTR; }
 };
 
-Failure errno_failure();
-Failure errno_failure(int error);
+// The one place the system's text for an error number is asked for.
+inline Failure errno_failure(int error) {
+    return {error, std::strerror(error)};
+}
+inline Failure errno_failure() {
+    return errno_failure(errno);
+}
+inline Failure errno_failure_of(const std::string& what, int error = errno) {
+    Failure failure = errno_failure(error);
+    failure.text = what + ": " + failure.text;
+    return failure;
+}
 
 template <typename T>
 class [[nodiscard]] Result {

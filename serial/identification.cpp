@@ -5,11 +5,11 @@
 namespace halvern {
 
 void set_identification() {
-    set_request({identification_command, identification_sub});
+    set_request({extended_command, identification_sub});
 }
 
 Outcome identify(std::span<const Position> reply) {
-    return request({identification_command, identification_sub}, reply);
+    return request({extended_command, identification_sub}, reply);
 }
 
 }  // namespace halvern

@@ -16,19 +16,17 @@
 #include <span>
 
 #include "serial/binary_frame.hpp"
+#include "serial/command_codes.hpp"
 #include "serial/serial.hpp"
 
 namespace halvern {
-
-constexpr std::uint8_t identification_command = 0x7F;
-constexpr std::uint8_t identification_sub = 0x09;
 
 template <std::size_t Digits>
 constexpr std::array<Position, 10 + Digits> identification_reply(const char (&text)[4]) {
     std::array<Position, 10 + Digits> reply{};
     std::size_t at = 0;
     for (const Position& p : reply_header) reply[at++] = p;
-    reply[at++] = is(identification_command);
+    reply[at++] = is(extended_command);
     reply[at++] = is(identification_sub);
     for (std::size_t i = 0; i < 3; ++i) reply[at++] = is(static_cast<std::uint8_t>(text[i]));
     for (std::size_t i = 0; i < Digits; ++i) reply[at++] = packed_byte();

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "serial/binary_frame.hpp"
+#include "serial/command_codes.hpp"
 #include "serial/frequency_bytes.hpp"
 #include "serial/memory_number.hpp"
 
@@ -15,17 +16,15 @@ namespace halvern {
 
 using CountBytes = std::span<const std::uint8_t, 3>;
 
-constexpr std::uint8_t memory_command = 0x7F;
-
 constexpr std::size_t memory_reply_data = 6;  // the header, 7F and the sub-command before it
 
 // clang-format off
 constexpr auto memory_frequency_reply(std::uint8_t sub) {
-    return reply_layout(is(memory_command), is(sub),
+    return reply_layout(is(extended_command), is(sub),
                         packed_byte(), packed_byte(), packed_byte(), packed_byte(), packed_byte());
 }
 constexpr auto memory_count_reply(std::uint8_t sub) {
-    return reply_layout(is(memory_command), is(sub), packed_byte(), packed_byte(), packed_byte());
+    return reply_layout(is(extended_command), is(sub), packed_byte(), packed_byte(), packed_byte());
 }
 // clang-format on
 
@@ -49,7 +48,7 @@ inline bool empty_memory_in_reply() {
 // `refusal`: what the instrument's NG frame means for this memory.
 inline Outcome request_memory(std::uint8_t sub, const MemoryNumber& memory,
                               std::span<const Position> layout, Verdict refusal) {
-    return request({memory_command, sub, memory.high_byte(), memory.low_byte()}, layout, refusal);
+    return request({extended_command, sub, memory.high_byte(), memory.low_byte()}, layout, refusal);
 }
 
 }  // namespace halvern

@@ -5,7 +5,6 @@
 //   packed(high, low)     the byte of two digits
 //   packed_pair(value)    the lowest two decimal digits of `value` as one byte
 //   is_packed(byte)       whether both halves are 0 to 9
-//   high_digit(byte), low_digit(byte)   a half as its character, '0' plus its value
 //   decimal(byte)         the two digits as a number, 0 to 99
 #pragma once
 
@@ -21,12 +20,6 @@ constexpr std::uint8_t packed_pair(std::uint64_t value) {
 }
 constexpr bool is_packed(std::uint8_t byte) {
     return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
-}
-constexpr char high_digit(std::uint8_t byte) {
-    return static_cast<char>('0' + (byte >> 4));
-}
-constexpr char low_digit(std::uint8_t byte) {
-    return static_cast<char>('0' + (byte & 0x0F));
 }
 constexpr int decimal(std::uint8_t byte) {
     return (byte >> 4) * 10 + (byte & 0x0F);

@@ -7,6 +7,7 @@
 #include "platform/com/com_devices.hpp"
 #include "platform/console/cp437.hpp"
 #include "platform/files/dos_files.hpp"
+#include "platform/utf8.hpp"
 #include "settings/choices.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
@@ -66,17 +67,11 @@ std::optional<std::size_t> pc_name(std::string_view text, std::array<char, 81>& 
             if (!put(text[i++])) return std::nullopt;
             continue;
         }
-        const std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (size == 0 || i + size > text.size()) return std::nullopt;
-        auto glyph = static_cast<wchar_t>(lead & (0x7FU >> size));
-        for (std::size_t k = 1; k < size; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0U) != 0x80) return std::nullopt;
-            glyph = static_cast<wchar_t>((glyph << 6) | (next & 0x3FU));
-        }
-        const auto code = pc::cp437_code(glyph);
+        const auto character = pc::utf8_character(text.substr(i));
+        if (!character) return std::nullopt;
+        const auto code = pc::cp437_code(static_cast<wchar_t>(character->code));
         if (!code || !put(static_cast<char>(*code))) return std::nullopt;
-        i += size;
+        i += character->length;
     }
     return length;
 }

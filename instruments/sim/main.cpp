@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     config.faults.echoes = served->echoes;
     instruments::FaultyInstrument instrument(*model, config.faults);
     sim::WireLog log;
-    if (!log.open(config.log, error)) return fail(error);
+    if (const auto opened = log.open(config.log); !opened) return fail(opened.failure().text);
     int status = sim::Server(instrument, config, log).run();
     log.note(instruments::describe(instrument.counts()));
     instruments::LineFaults injected = config.faults;

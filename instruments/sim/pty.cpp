@@ -5,55 +5,24 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/line/tty.hpp"
 
 namespace sim {
-namespace {
 
-std::string failure(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
-int data_bits(tcflag_t cflag) {
-    switch (cflag & CSIZE) {
-        case CS5:
-            return 5;
-        case CS6:
-            return 6;
-        case CS7:
-            return 7;
-        default:
-            return 8;
-    }
-}
-
-char parity(tcflag_t cflag) {
-    if (!(cflag & PARENB)) return 'N';
-    if (cflag & CMSPAR) return (cflag & PARODD) ? 'M' : 'S';
-    return (cflag & PARODD) ? 'O' : 'E';
-}
-
-}  // namespace
-
-bool Pty::open(std::string& error) {
+pc::Result<void> Pty::open() {
     close();
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0) {
-        error = failure("posix_openpt");
-        return false;
-    }
+    if (master_ < 0) return pc::errno_failure_of("posix_openpt");
     const char* name = nullptr;
     if (grantpt(master_) != 0 || unlockpt(master_) != 0 || (name = ptsname(master_)) == nullptr) {
-        error = failure("pseudo-terminal");
+        const pc::Failure failure = pc::errno_failure_of("pseudo-terminal");
         close();
-        return false;
+        return failure;
     }
     path_ = name;
     // Raw through the master: the settings are the slave's, so its line discipline neither
@@ -64,11 +33,11 @@ bool Pty::open(std::string& error) {
     tcsetattr(master_, TCSANOW, &tio);
     slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) {
-        error = failure(path_.c_str());
+        const pc::Failure failure = pc::errno_failure_of(path_);
         close();
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 void Pty::close() {
@@ -80,15 +49,13 @@ void Pty::close() {
 pc::LineParams Pty::params() const {
     termios tio{};
     if (master_ < 0 || tcgetattr(master_, &tio) != 0) return {};
-    return {pc::tty_speed_bps(cfgetospeed(&tio)), data_bits(tio.c_cflag), parity(tio.c_cflag),
-            (tio.c_cflag & CSTOPB) ? 2 : 1};
+    return pc::tty_params(tio);
 }
 
-bool point_link(const std::string& link, const std::string& target, std::string& error) {
+pc::Result<void> point_link(const std::string& link, const std::string& target) {
     struct stat st {};
     if (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error = link + " exists and is not a symbolic link";
-        return false;
+        return pc::Failure{EEXIST, link + " exists and is not a symbolic link"};
     }
     // A new link under a temporary name, then renamed over the old one: the name never
     // points nowhere while a tool may be opening it.
@@ -96,11 +63,11 @@ bool point_link(const std::string& link, const std::string& target, std::string&
     ::unlink(temporary.c_str());
     if (symlink(target.c_str(), temporary.c_str()) != 0 ||
         std::rename(temporary.c_str(), link.c_str()) != 0) {
-        error = failure(link.c_str());
+        const pc::Failure failure = pc::errno_failure_of(link);
         ::unlink(temporary.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 void remove_link(const std::string& link) {

@@ -1,7 +1,8 @@
 // The simulator's end of the cable: a pseudo-terminal whose slave the tool opens.
 //
 // Interface summary:
-//   Pty::open()      a new pseudo-terminal: master non-blocking and raw, slave path known
+//   Pty::open()      a new pseudo-terminal: master non-blocking and raw, slave path known;
+//                    or the failure, its text naming the call or the path
 //   Pty::close()     the cable is pulled: the tool's reads fail and the slave path disappears
 //   Pty::params()    the line settings the tool set on the slave (a pseudo-terminal shows them
 //                    on both sides)
@@ -13,6 +14,7 @@
 
 #include <string>
 
+#include "platform/failure.hpp"
 #include "platform/line/line.hpp"
 
 namespace sim {
@@ -24,7 +26,7 @@ class Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    bool open(std::string& error);
+    pc::Result<void> open();
     void close();
     bool is_open() const { return master_ >= 0; }
     int master() const { return master_; }
@@ -39,7 +41,7 @@ class Pty {
 
 // Makes `link` a symbolic link to `target`, replacing an older link; an existing file or
 // directory of that name is left alone and reported.
-bool point_link(const std::string& link, const std::string& target, std::string& error);
+pc::Result<void> point_link(const std::string& link, const std::string& target);
 // Removes `link` if it is a symbolic link.
 void remove_link(const std::string& link);
 

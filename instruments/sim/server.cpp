@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "platform/failure.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/poll_wait.hpp"
 
@@ -79,10 +79,10 @@ int Server::run() {
 }
 
 bool Server::plug() {
-    std::string error;
-    if (!pty_.open(error) ||
-        (!config_.link.empty() && !point_link(config_.link, pty_.path(), error))) {
-        std::fprintf(stderr, "halvern-sim: %s\n", error.c_str());
+    auto plugged = pty_.open();
+    if (plugged && !config_.link.empty()) plugged = point_link(config_.link, pty_.path());
+    if (!plugged) {
+        std::fprintf(stderr, "halvern-sim: %s\n", plugged.failure().text.c_str());
         pty_.close();
         return false;
     }
@@ -125,7 +125,7 @@ void Server::check_line() {
 void Server::read_line(Nanos at) {
     std::array<std::uint8_t, 4096> buffer;
     ssize_t n = ::read(pty_.master(), buffer.data(), buffer.size());
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n < 0 && pc::errno_failure().momentary()) return;
     if (n <= 0) {  // not while the simulator holds the slave itself; never spin on it
         unplug("the line failed");
         return;
@@ -158,7 +158,7 @@ void Server::write_due(Nanos at) {
     }
     if (burst.empty()) return;
     ssize_t n = ::write(pty_.master(), burst.data(), burst.size());
-    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    if (n < 0 && !pc::errno_failure().momentary()) {
         unplug("the line failed");
         return;
     }

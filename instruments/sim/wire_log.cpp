@@ -1,8 +1,5 @@
 #include "instruments/sim/wire_log.hpp"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/monotonic_clock.hpp"
 
 namespace sim {
@@ -11,11 +8,11 @@ WireLog::~WireLog() {
     if (file_ && file_ != stderr) std::fclose(file_);
 }
 
-bool WireLog::open(const std::string& path, std::string& error) {
-    if (path.empty()) return true;
+pc::Result<void> WireLog::open(const std::string& path) {
+    if (path.empty()) return {};
     file_ = path == "-" ? stderr : std::fopen(path.c_str(), "a");
-    if (!file_) error = path + ": " + std::strerror(errno);
-    return file_ != nullptr;
+    if (!file_) return pc::errno_failure_of(path);
+    return {};
 }
 
 void WireLog::stamp() {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "instruments/sim/pacing.hpp"
+#include "platform/failure.hpp"
 
 namespace sim {
 
@@ -24,7 +25,7 @@ class WireLog {
     WireLog& operator=(const WireLog&) = delete;
 
     // "-" is stderr; an empty path logs nothing.
-    bool open(const std::string& path, std::string& error);
+    pc::Result<void> open(const std::string& path);
     void bytes(std::string_view direction, std::span<const std::uint8_t> bytes);
     void note(std::string_view text);
 

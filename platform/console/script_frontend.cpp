@@ -64,7 +64,6 @@ void ScriptFrontend::sleep(unsigned milliseconds) {
 
 void ScriptFrontend::reason(std::string_view text) {
     reasons_.emplace_back(text);
-    telling_ = true;
 }
 
 }  // namespace pc

@@ -45,9 +45,8 @@ class ScriptFrontend final : public Frontend {
     std::size_t keys_left() const { return script_.size(); }
     // Key waits so far (equals screens().size()).
     std::size_t waits() const { return screens_.size(); }
-    // Each reason told (a failure dialog's), and whether one is told now.
+    // Each reason told (a failure dialog's).
     const std::vector<std::string>& reasons() const { return reasons_; }
-    bool telling() const { return telling_; }
 
     int next_key() override;
     bool key_waiting() override;
@@ -55,7 +54,6 @@ class ScriptFrontend final : public Frontend {
     void tone_off() override;
     void sleep(unsigned milliseconds) override;
     void reason(std::string_view text) override;
-    void reason_done() override { telling_ = false; }
 
   private:
     Frontend* previous_;
@@ -63,7 +61,6 @@ class ScriptFrontend final : public Frontend {
     std::vector<Screen> screens_;
     std::vector<Tone> tones_;
     std::vector<std::string> reasons_;
-    bool telling_ = false;
     unsigned sounding_ = 0;  // the frequency of the tone now sounding, 0 when silent
     unsigned sounded_ = 0;   // how long it has sounded so far
 };

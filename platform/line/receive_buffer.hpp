@@ -12,6 +12,7 @@
 //                              byte is kept
 //   touch(at)                  the program was busy with the line until `at` (a wait blocked)
 //   pause_limit(params)        the longest gap between register accesses that is no pause
+//                              (pause_rule.hpp)
 //
 // An 8250 holds one received byte, and a byte that arrives while the last one is unread
 // overwrites it; a tty queues everything. The tools rely on the chip (one flush read clears
@@ -21,22 +22,13 @@
 // gives the monotonic clock, the in-process line its own count.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/pause_rule.hpp"
 
 namespace pc {
-
-// Two byte times of ten bits each: a longer gap between register accesses is a pause. But
-// never less than a scheduler's time slice or so: a program that the host merely preempted
-// while it polled has not paused, and must not lose the bytes of the reply under way.
-constexpr Nanoseconds shortest_pause = 10'000'000;
-constexpr Nanoseconds pause_limit(const std::optional<LineParams>& params) {
-    return std::max(2 * 10 * nanoseconds_per_second / line_bps(params), shortest_pause);
-}
 
 class ReceiveBuffer {
   public:

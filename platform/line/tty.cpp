@@ -51,32 +51,55 @@ int serial_info(int fd, unsigned long request, serial_struct& serial) {
     return uninterrupted([&] { return ::ioctl(fd, request, &serial); });
 }
 
-tcflag_t size_flag(int data_bits) {
-    switch (data_bits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        default:
-            return CS8;
+// The character format in termios' flags, both ways: what the program sets, and what the
+// other side of a pseudo-terminal reads of it.
+struct DataBits {
+    int bits;
+    tcflag_t flag;
+};
+constexpr std::array<DataBits, 4> data_bits{{{5, CS5}, {6, CS6}, {7, CS7}, {8, CS8}}};
+
+struct Parity {
+    char parity;
+    tcflag_t flags;
+};
+constexpr tcflag_t parity_mask = PARENB | PARODD | CMSPAR;
+constexpr std::array<Parity, 5> parities{{
+    {'N', 0},
+    {'O', PARENB | PARODD},
+    {'E', PARENB},
+    {'M', PARENB | CMSPAR | PARODD},  // stick parity: PARODD means mark
+    {'S', PARENB | CMSPAR},
+}};
+
+tcflag_t size_flag(int bits) {
+    for (const DataBits& d : data_bits) {
+        if (d.bits == bits) return d.flag;
     }
+    return CS8;
 }
 
 tcflag_t parity_flags(char parity) {
-    switch (parity) {
-        case 'O':
-            return PARENB | PARODD;
-        case 'E':
-            return PARENB;
-        case 'M':
-            return PARENB | CMSPAR | PARODD;  // stick parity: PARODD means mark
-        case 'S':
-            return PARENB | CMSPAR;
-        default:
-            return 0;
+    for (const Parity& p : parities) {
+        if (p.parity == parity) return p.flags;
     }
+    return 0;
+}
+
+int bits_of(tcflag_t cflag) {
+    for (const DataBits& d : data_bits) {
+        if (d.flag == (cflag & CSIZE)) return d.bits;
+    }
+    return 8;
+}
+
+// Without PARENB the other two flags mean nothing.
+char parity_of(tcflag_t cflag) {
+    if ((cflag & PARENB) == 0) return 'N';
+    for (const Parity& p : parities) {
+        if (p.flags == (cflag & parity_mask)) return p.parity;
+    }
+    return 'N';
 }
 
 // Modem lines up (TIOCMBIS) or down (TIOCMBIC) together. ENOTTY and EINVAL come from
@@ -140,14 +163,23 @@ Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>
 Result<void> tty_apply(int fd, const LineParams& params) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return errno_failure();
+    tty_set(tio, params);
+    return set_attributes(fd, tio);
+}
+
+void tty_set(termios& tio, const LineParams& params) {
     if (params.bits_per_second != 0) {  // divisor 0 programs no speed; B0 would hang up
         ::cfsetispeed(&tio, tty_speed(params.bits_per_second));
         ::cfsetospeed(&tio, tty_speed(params.bits_per_second));
     }
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    tio.c_cflag &= ~(CSIZE | parity_mask | CSTOPB);
     tio.c_cflag |= size_flag(params.data_bits) | parity_flags(params.parity);
     if (params.stop_bits == 2) tio.c_cflag |= CSTOPB;
-    return set_attributes(fd, tio);
+}
+
+LineParams tty_params(const termios& tio) {
+    return {tty_speed_bps(::cfgetospeed(&tio)), bits_of(tio.c_cflag), parity_of(tio.c_cflag),
+            (tio.c_cflag & CSTOPB) != 0 ? 2 : 1};
 }
 
 // Those that go down go in one call, so that neither outlasts the other.

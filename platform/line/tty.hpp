@@ -10,6 +10,9 @@
 //                                     failure (ENOTTY: not a tty, EBUSY: another program holds
 //                                     it)
 //   tty_apply(fd, params)             speed, data bits, parity and stop bits, applied at once
+//   tty_set(tio, params)              the same as an edit of a termios state
+//   tty_params(tio)                   the same read back from a termios state (what a
+//                                     pseudo-terminal's other side set)
 //   tty_set_modem_lines(fd, dtr, rts) drives DTR and RTS; fails only on an error of the line
 //   tty_ask_low_latency(fd)           ASYNC_LOW_LATENCY where the driver has it; true when
 //                                     this set it (it was off)
@@ -35,6 +38,8 @@ namespace pc {
 
 Result<int> tty_open(const char* path, const std::optional<std::pair<bool, bool>>& modem);
 Result<void> tty_apply(int fd, const LineParams& params);
+void tty_set(termios& tio, const LineParams& params);
+LineParams tty_params(const termios& tio);
 Result<void> tty_set_modem_lines(int fd, bool dtr, bool rts);
 bool tty_ask_low_latency(int fd);
 void tty_end_low_latency(int fd);

@@ -1,6 +1,5 @@
 #include "platform/line/wire_trace.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +7,7 @@
 
 #include "platform/failure.hpp"
 #include "platform/hex_digits.hpp"
+#include "platform/line/pause_rule.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/session.hpp"
 
@@ -149,11 +149,9 @@ void WireTrace::note(int com, const std::string& text) {
     write(stamp(clock_() - start_) + " COM" + std::to_string(com) + " # " + text + "\n");
 }
 
-// Two byte times of ten bits each at the port's speed, and never less than burst_gap.
+// The chip's own pause: a program that leaves the line that long has ended its burst.
 std::int64_t WireTrace::gap(int com) const {
-    const std::uint32_t bps = com >= 1 && com < static_cast<int>(bps_.size()) ? bps_[com] : 0;
-    if (bps == 0) return burst_gap;
-    return std::max(burst_gap, 2 * 10 * nanoseconds_per_second / bps);
+    return pause_limit(com >= 1 && com < static_cast<int>(bps_.size()) ? bps_[com] : 0);
 }
 
 void WireTrace::byte(int com, Direction direction, std::uint8_t value, bool sent) {

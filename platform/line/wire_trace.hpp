@@ -16,7 +16,7 @@
 //
 // The file is opened for appending; each run starts with a line naming the program and the
 // date. Then one line per burst: consecutive bytes in one direction on one port, without a
-// pause of more than two byte times (at least burst_gap). A direction change, a pause or
+// pause (pause_rule.hpp: two byte times, at least 10 ms). A direction change, a pause or
 // max_line_bytes bytes end a line. Each line is written and flushed as it ends (the pause is
 // noticed by the status reads, or by the waits for a key or a delay when the program stops
 // polling), so the last reply stands in the file while the program waits, and a program
@@ -50,8 +50,7 @@ namespace pc {
 
 using TraceClock = std::int64_t (*)();  // monotonic nanoseconds
 
-constexpr std::int64_t burst_gap = 10'000'000;  // nanoseconds
-constexpr std::size_t max_line_bytes = 32;      // a whole exchange buffer fits on one line
+constexpr std::size_t max_line_bytes = 32;  // a whole exchange buffer fits on one line
 
 enum class Direction : char { sent = '>', received = '<' };
 
@@ -71,7 +70,7 @@ class WireTrace {
     void idle();
     void end_line();
 
-    // The pause that ends a burst on port `com`: two byte times, at least burst_gap.
+    // The pause that ends a burst on port `com`, at its speed.
     std::int64_t gap(int com) const;
 
   private:

@@ -5,7 +5,6 @@
 //   show(screen)           draws the model when it changed since the last show, or after a
 //                          resize; ncurses then sends only the cells that differ
 //   resized()              the terminal's size changed (KEY_RESIZE): everything is drawn anew
-//   shown_generation()     the model's generation last shown
 //   fits()                 the terminal is at least 80x25 (else the size message shows)
 //
 // A terminal smaller than 80x25 shows a message instead of a broken screen; the screen comes
@@ -24,7 +23,6 @@ class Painter {
     Painter();
     void show(const Screen& screen);
     void resized();
-    std::uint64_t shown_generation() const { return shown_; }
     static bool fits();  // the terminal is large enough for the screen
     bool current(const Screen& screen) const { return !stale_ && screen.generation == shown_; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/message_text.hpp"
 #include "platform/terminal/curses.hpp"
+#include "platform/utf8.hpp"
 
 // Last: terminfo's header defines macros (lines, columns) that other headers' names would meet.
 #include <term.h>
@@ -38,18 +39,9 @@ constexpr std::string_view pop_title = "\x1b[23;2t";
 
 // The length of the UTF-8 character at the start of `text` when it is a whole one that a
 // title may hold (no C1 control), else 0.
-std::size_t utf8_character(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
-                               : lead >= 0xE0                ? 3
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                             : 0;
-    if (length == 0 || length > 4 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    }
-    if (lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;  // C1 controls
-    return length;
+std::size_t title_character(std::string_view text) {
+    const auto character = utf8_character(text);
+    return character && !is_c1_control(character->code) ? character->length : 0;
 }
 
 // A reason may carry what a person typed (a file name): nothing of it may end or extend the
@@ -63,7 +55,7 @@ std::string title_safe(std::string_view text) {
             text.remove_prefix(1);
             continue;
         }
-        const std::size_t length = c >= 0x80 ? utf8_character(text) : 0;
+        const std::size_t length = c >= 0x80 ? title_character(text) : 0;
         safe += length > 0 ? text.substr(0, length) : "?";
         text.remove_prefix(length > 0 ? length : 1);
     }

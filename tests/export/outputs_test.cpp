@@ -3,6 +3,7 @@
 // break neither XML nor a CSV row.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -322,6 +323,20 @@ TEST(LineReader, NewlinesOfLinuxAndDosAndOverlongLines) {
     const Lines read = lines_of(many);
     ASSERT_EQ(read.size(), 10'000u);
     for (const std::string& l : read) ASSERT_EQ(l, "\"0146.520000\",00127");
+}
+
+// A folder given as a file opens, and then no read succeeds: the reader keeps why.
+TEST(LineReader, AReadErrorIsKeptWithTheSystemsText) {
+    std::FILE* in = std::fopen(".", "r");
+    ASSERT_NE(in, nullptr);
+    exporter::LineReader reader(in);
+    std::string_view line;
+    bool too_long = false;
+    EXPECT_FALSE(reader.next(line, too_long));
+    ASSERT_TRUE(reader.failed());
+    EXPECT_EQ(reader.failure().error, EISDIR);
+    EXPECT_EQ(reader.failure().text, "Is a directory");
+    std::fclose(in);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "serial/binary_frame.hpp"
+#include "serial/command_codes.hpp"
+#include "serial/frequency_bytes.hpp"
 #include "serial/identification.hpp"
 #include "serial/serial.hpp"
 #include "shell/shell.hpp"
@@ -16,25 +18,21 @@ namespace {
 using halvern::is;
 using halvern::Position;
 
-constexpr std::uint8_t board = 0x7F;
-constexpr std::uint8_t remote = 0x02;
-constexpr std::uint8_t set_mode = 0x06;
-constexpr std::uint8_t set_frequency = 0x05;
-
 constexpr auto identification_reply = halvern::identification_reply<2>("KST");
 
 void remote_control() {
-    halvern::set_request({board, remote});
+    halvern::set_request({halvern::extended_command, halvern::remote_control_sub});
 }
 void mode_request() {
-    halvern::set_request({set_mode, halvern::mode});
+    halvern::set_request({halvern::set_mode_command, halvern::mode});
 }
 
-// Least significant pair first; the 10 Hz and 1 Hz digits are always 0.
+// The digits, 1 GHz down to 100 Hz: the 10 Hz and 1 Hz digits are always 0.
 void frequency_request() {
-    using namespace halvern;
-    set_request({set_frequency, 0x00, packed(freq_1k, freq_100), packed(freq_100k, freq_10k),
-                 packed(freq_10m, freq_1m), packed(freq_1g, freq_100m)});
+    std::uint64_t hz = 0;
+    for (const std::uint8_t digit : halvern::frequency_digits()) hz = hz * 10 + digit;
+    const auto f = halvern::frequency_bytes(hz * 100);
+    halvern::set_request({halvern::set_frequency_command, f[0], f[1], f[2], f[3], f[4]});
 }
 
 struct Step {

@@ -8,6 +8,7 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "records/memory_line.hpp"
+#include "serial/command_codes.hpp"
 #include "serial/identification.hpp"
 #include "serial/memory_request.hpp"
 #include "shell/memory_progress.hpp"
@@ -23,13 +24,11 @@ using halvern::MemoryNumber;
 using halvern::Outcome;
 using halvern::Verdict;
 
-constexpr std::uint8_t memory_frequency = 0x40;
-constexpr std::uint8_t memory_count = 0x41;
-
 constexpr auto identification_reply = halvern::identification_reply<3>("MDK");
 
-constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_frequency);
-constexpr auto count_reply = halvern::memory_count_reply(memory_count);
+constexpr halvern::MemorySubs memory_subs = halvern::mardock_memory;
+constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_subs.frequency);
+constexpr auto count_reply = halvern::memory_count_reply(memory_subs.count);
 
 using halvern::Done;
 using halvern::Ending;
@@ -51,10 +50,10 @@ Done download_memories(std::FILE* datafile) {
     std::uint32_t written = 0;
     do {
         halvern::memory_progress(m, written);
-        Outcome outcome = request(memory_frequency, m, frequency_reply);
+        Outcome outcome = request(memory_subs.frequency, m, frequency_reply);
         if (outcome == Outcome::good) {
             frequency_hz = halvern::frequency_hz(halvern::frequency_in_reply());
-            outcome = request(memory_count, m, count_reply);
+            outcome = request(memory_subs.count, m, count_reply);
         }
         if (outcome == Outcome::refused) {
             if (m.is_zero()) continue;  // memory 0000 is skipped

@@ -15,6 +15,8 @@ using halvern::Panel;
 using halvern::Text;
 using halvern::Value;
 
+constexpr std::string_view fixed_rate = "19,200";
+
 // Three of this tool's texts stand one column left of centre.
 constexpr std::array title_lines{
     Text{8, 6, "Memory Download Software"},
@@ -30,7 +32,7 @@ constexpr std::array menu{
 };
 constexpr std::array panels{
     Panel{1, 15, "Serial Port:", 2, Value::port, 2},
-    Panel{17, 35, "Data Rate (bps):", 2, Value::fixed, 2, "19,200"},
+    Panel{17, 35, "Data Rate (bps):", 2, Value::fixed, 2, fixed_rate},
     Panel{37, 80, "Output Data Filename:", 2, Value::filename, 2},
 };
 constexpr std::array actions{
@@ -55,7 +57,7 @@ constexpr std::array communication_error_lines{
 
 constexpr halvern::Variant variant{
     .frame = halvern::Frame::ascii,
-    .fixed_divisor = 6,
+    .fixed_divisor = halvern::fixed_divisor_of(fixed_rate),
     .poll_limit = 500'000,
     .esc_cancel = false,
     .echo_check = false,

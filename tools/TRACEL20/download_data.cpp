@@ -8,6 +8,7 @@
 #include "platform/console/screen.hpp"
 #include "platform/files/dos_files.hpp"
 #include "records/memory_line.hpp"
+#include "serial/command_codes.hpp"
 #include "serial/memory_request.hpp"
 #include "shell/memory_progress.hpp"
 #include "shell/output_file.hpp"
@@ -25,8 +26,9 @@ using halvern::Outcome;
 using halvern::Position;
 using halvern::Verdict;
 
-constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_frequency_sub);
-constexpr auto count_reply = halvern::memory_count_reply(memory_count_sub);
+constexpr halvern::MemorySubs memory_subs = halvern::tracelle_memory;
+constexpr auto frequency_reply = halvern::memory_frequency_reply(memory_subs.frequency);
+constexpr auto count_reply = halvern::memory_count_reply(memory_subs.count);
 
 // A refusal of memory 0000 is only a failed attempt, of any later memory the end of the
 // recorder's memories.
@@ -61,11 +63,12 @@ Done download_memories(std::FILE* datafile) {
     Done done{Ending::quiet};  // after memory 9999
     do {
         halvern::memory_progress(memory, done.records);
-        if (!carry_on(request_memory(memory_frequency_sub, frequency_reply, memory), done.ending)) {
+        if (!carry_on(request_memory(memory_subs.frequency, frequency_reply, memory),
+                      done.ending)) {
             return done;
         }
         const std::uint64_t frequency_hz = halvern::frequency_hz(halvern::frequency_in_reply());
-        if (!carry_on(request_memory(memory_count_sub, count_reply, memory), done.ending)) {
+        if (!carry_on(request_memory(memory_subs.count, count_reply, memory), done.ending)) {
             return done;
         }
         records::put_memory_line(output_string, frequency_hz,

@@ -10,6 +10,7 @@
 #include "platform/files/dos_files.hpp"
 #include "platform/service_manager.hpp"
 #include "serial/binary_frame.hpp"
+#include "serial/command_codes.hpp"
 #include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
@@ -25,6 +26,7 @@ using halvern::Ending;
 using halvern::is;
 using halvern::Outcome;
 using halvern::packed_byte;
+using halvern::read_frequency_command;
 
 // clang-format off
 constexpr auto current_reply = halvern::reply_layout(

@@ -15,6 +15,8 @@ using halvern::Panel;
 using halvern::Text;
 using halvern::Value;
 
+constexpr std::string_view fixed_rate = "9600";
+
 constexpr std::array title_lines{
     Text{centred, 5, "Frequency Data Download"},
     Text{centred, 6, "& Logging Software"},
@@ -31,7 +33,7 @@ constexpr std::array menu{
 };
 constexpr std::array panels{
     Panel{1, 15, "Serial Port", 3, Value::port, 6},
-    Panel{17, 35, "Data Rate (bps)", 3, Value::fixed, 8, "9600"},
+    Panel{17, 35, "Data Rate (bps)", 3, Value::fixed, 8, fixed_rate},
     Panel{37, 52, "TL-3 Address", 3, Value::fixed, 8, "9E"},
     Panel{54, 80, "Output Data Filename", 4, Value::filename, 2},
 };
@@ -65,7 +67,7 @@ constexpr std::array communication_error_lines{
 
 constexpr halvern::Variant variant{
     .frame = halvern::Frame::binary,
-    .fixed_divisor = 12,
+    .fixed_divisor = halvern::fixed_divisor_of(fixed_rate),
     .poll_limit = 30'000,
     .esc_cancel = true,
     .echo_check = false,
