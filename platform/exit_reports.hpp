@@ -2,10 +2,10 @@
 //
 // Interface summary:
 //   report_at_exit(text)     a line to tell (told once, however often it is given)
-//   report_at_exit(source, reason)   what is wrong with `source` (an output file, a port) as
-//                            it stands: a later call replaces it, so the exit tells
-//                            "source: reason" as it is then; clear_exit_report(source)
-//                            withdraws it (the source works)
+//   report_at_exit(source, reason)   what is wrong with `source` (an output file; a port's
+//                            trouble comes through port_trouble.hpp) as it stands: a later
+//                            call replaces it, so the exit tells "source: reason" as it is
+//                            then; clear_exit_report(source) withdraws it (the source works)
 //   exit_report(source)      the line kept for `source` now ("source: reason"), empty when none
 //   take_exit_reports()      the lines kept so far, in the order their sources first came
 //   write_exit_reports()     takes them and writes them to stderr, plain ASCII unless the
