@@ -12,9 +12,11 @@
 #include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/console/quiet_frontend.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/files/dos_files.hpp"
 #include "platform/reasons/failure_reason.hpp"
-#include "platform/session.hpp"
+#include "platform/shutdown_steps.hpp"
+#include "platform/signals.hpp"
 #include "shell/command_line.hpp"
 #include "shell/message_line.hpp"
 #include "shell/output_file.hpp"
@@ -74,7 +76,7 @@ void tell_start(const CommandAction& a) {
     to_stderr(line);
 }
 
-// The orderly end on a signal: what was done so far is the last line (platform/session.hpp).
+// The orderly end on a signal: what was done so far is the last line (platform/signals.hpp).
 void tell_signal_end() {
     const int s = pc::signal_pending();
     if (s == 0 || current == nullptr) return;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/line/far_end.hpp"
+#include "platform/port_trouble.hpp"
 
 namespace pc {
 
@@ -18,8 +18,12 @@ void map_com_device(int com, std::string_view path) {
     ::setenv(("HALVERN_COM" + std::to_string(com)).c_str(), std::string(path).c_str(), 1);
 }
 
+std::string com_port_name(int com) {
+    return "COM" + std::to_string(com);
+}
+
 std::string com_port_label(int com) {
-    return port_label("COM" + std::to_string(com), com_device_path(com));
+    return port_label(com_port_name(com), com_device_path(com));
 }
 
 bool keep_ports() {

@@ -3,8 +3,9 @@
 //
 // Interface summary:
 //   com_device_path(n)   $HALVERN_COMn, else /dev/ttyS(n-1)
-//   com_port_label(n)    COMn as its reasons name it: "COM1 (/dev/ttyUSB0)",
-//                        "COM1 (rfc2217://shack:2001)"
+//   com_port_name(n)     "COM1"
+//   com_port_label(n)    COMn as its reasons name it (port_trouble.hpp's port_label):
+//                        "COM1 (/dev/ttyUSB0)", "COM1 (rfc2217://shack:2001)"
 //   keep_ports()         $HALVERN_KEEP_PORT set, not empty and not 0: a port is held from its
 //                        first use to the program's end, never let go at a key wait (an
 //                        instrument that minds DTR and RTS sees them raised once a run, not
@@ -19,6 +20,7 @@
 namespace pc {
 
 std::string com_device_path(int com);
+std::string com_port_name(int com);
 std::string com_port_label(int com);
 bool keep_ports();
 void map_com_device(int com, std::string_view path);

@@ -6,12 +6,15 @@
 #include "platform/com/com_bases.hpp"
 #include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
+#include "platform/job_stop.hpp"
+#include "platform/keys_idle.hpp"
 #include "platform/line/real_line.hpp"
 #include "platform/line/tty_line.hpp"
 #include "platform/line/wire_trace.hpp"
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
-#include "platform/session.hpp"
+#include "platform/port_trouble.hpp"
+#include "platform/shutdown_steps.hpp"
 #include "platform/uart/uart8250.hpp"
 
 namespace pc {
@@ -55,10 +58,11 @@ void deliver_held_bytes() {
 // but a status loop's goes through and which is small enough to be inlined without it.
 [[gnu::noinline]] void open_device(ComPort& com, int n) {
     const std::string where = com_device_path(n);
-    const std::string name = "COM" + std::to_string(n);
+    const std::string name = com_port_name(n);
     if (const auto address = parse_network_address(where)) {
         com.device = std::make_unique<RealLine>(
-            std::make_unique<NetworkLink>(*address, com_port_label(n), n), deliver_held_bytes);
+            std::make_unique<NetworkLink>(*address, port_label(name, where), n),
+            deliver_held_bytes);
     } else {
         com.device = std::make_unique<RealLine>(std::make_unique<TtyLine>(where, name, n),
                                                 deliver_held_bytes);

@@ -7,7 +7,7 @@
 
 #include "platform/console/frontend.hpp"
 #include "platform/console/screen.hpp"
-#include "platform/session.hpp"
+#include "platform/keys_idle.hpp"
 
 namespace pc {
 namespace {

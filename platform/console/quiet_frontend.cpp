@@ -9,9 +9,11 @@
 #include <ctime>
 #include <string>
 
+#include "platform/exit_reports.hpp"
 #include "platform/message_text.hpp"
 #include "platform/monotonic_clock.hpp"
-#include "platform/session.hpp"
+#include "platform/shutdown_steps.hpp"
+#include "platform/signals.hpp"
 
 namespace pc {
 namespace {

@@ -14,7 +14,7 @@
 //   where
 //                      closed (so no file or port takes their place), the signal handlers
 //                      installed, front the front end while program runs, then the orderly
-//                      end (platform/session.hpp); returns program's result. The reports kept
+//                      end (platform/signals.hpp); returns program's result. The reports kept
 //                      for the exit are written after, those that last_line() ends with left
 //                      out, then last_line() (when not empty).
 #pragma once

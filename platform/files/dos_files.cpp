@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "platform/console/cp437.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/failure.hpp"
 #include "platform/message_text.hpp"
-#include "platform/session.hpp"
+#include "platform/shutdown_steps.hpp"
 
 namespace pc {
 namespace {

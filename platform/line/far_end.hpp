@@ -30,19 +30,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/line/line.hpp"
 #include "platform/line/line_clock.hpp"
 #include "platform/line/receive_buffer.hpp"
 
 namespace pc {
-
-// What the reasons at exit are about: "COM1 (/dev/ttyUSB0)", or the device alone when no port
-// is named.
-inline std::string port_label(const std::string& name, const std::string& where) {
-    return name.empty() ? where : name + " (" + where + ")";
-}
 
 class FarEnd {
   public:

@@ -9,7 +9,7 @@
 
 #include "platform/console/frontend.hpp"
 #include "platform/poll_wait.hpp"
-#include "platform/session.hpp"
+#include "platform/signals.hpp"
 
 namespace pc {
 namespace {

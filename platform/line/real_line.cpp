@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "platform/console/frontend.hpp"
+#include "platform/due_steps.hpp"
 #include "platform/line/line_timing.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/receive_buffer.hpp"
 #include "platform/line/tty_line.hpp"
-#include "platform/session.hpp"
+#include "platform/signals.hpp"
 
 namespace pc {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/line/system_console.hpp"
 #include "platform/line/tty.hpp"
 #include "platform/line/wire_trace.hpp"
-#include "platform/session.hpp"
+#include "platform/port_trouble.hpp"
 
 namespace pc {
 namespace {
@@ -83,10 +83,10 @@ bool TtyLine::ensure_open(Nanoseconds at) {
     // What is told at exit is the port's state then: the last open's reason, none once it works.
     if (const Result<void> claimed = claim(); !claimed) {
         failed_at_ = at;
-        report_at_exit(source_, claimed.failure().text);
+        set_port_trouble(source_, claimed.failure().text);
         return false;
     }
-    clear_exit_report(source_);
+    clear_port_trouble(source_);
     failed_at_.reset();
     ++opens_;
     trace_note(com_, "took " + path_);

@@ -9,7 +9,7 @@
 //                                system console (system_console.hpp) or another program's
 //                                lock file names it (uucp_lock.hpp); a failed open is tried
 //                                again 100 ms later at the earliest; the reason goes to stderr
-//                                at exit (report_at_exit) as it stands then: a later failure
+//                                at exit (set_port_trouble) as it stands then: a later failure
 //                                replaces it, an open that works withdraws it
 //   configure(params, at), set_modem_lines(dtr, rts, at)
 //                                kept for every later open, applied now when open (they open

@@ -5,11 +5,13 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/due_steps.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/failure.hpp"
 #include "platform/hex_digits.hpp"
 #include "platform/line/pause_rule.hpp"
 #include "platform/monotonic_clock.hpp"
-#include "platform/session.hpp"
+#include "platform/shutdown_steps.hpp"
 
 namespace pc {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/line/wire_trace.hpp"
 #include "platform/network/tcp_connection.hpp"
 #include "platform/network/telnet_codec.hpp"
-#include "platform/session.hpp"
+#include "platform/port_trouble.hpp"
 
 namespace pc {
 namespace {
@@ -140,7 +140,7 @@ void NetworkLink::State::lost(const std::string& reason) {
     const std::string told = refused.empty() ? "connection lost: " + reason : refused;
     trace_note(com, told);
     // Told at exit unless a later connection proves good.
-    report_at_exit(label, told);
+    set_port_trouble(label, told);
     awaited = proven;  // a good connection lost is a pulled cable; else the server turned us away
     if (!proven) failed_at = monotonic_now();
 }
@@ -184,7 +184,7 @@ void NetworkLink::State::failed(Nanoseconds at, const std::string& reason) {
     awaited = false;  // the tries after a failure are the program's attempts, as on a dead line
     under_way = false;
     tcp.close();
-    report_at_exit(label, reason);
+    set_port_trouble(label, reason);
     if (reason != last_noted_failure) trace_note(com, "cannot connect: " + reason);
     last_noted_failure = reason;
 }
@@ -242,9 +242,9 @@ std::string NetworkLink::State::settings_note() const {
 void NetworkLink::State::all_well() {
     const std::string note = settings_note();
     if (note.empty()) {
-        clear_exit_report(label);
+        clear_port_trouble(label);
     } else {
-        report_at_exit(label, note);
+        set_port_trouble(label, note);
     }
 }
 
@@ -293,7 +293,7 @@ bool NetworkLink::ensure_open(Nanoseconds at) {
         return true;
     }
     if (!s.address.error.empty()) {
-        report_at_exit(s.label, s.address.error);
+        set_port_trouble(s.label, s.address.error);
         return false;
     }
     if (s.failed_at && at - *s.failed_at < retry_interval) return false;

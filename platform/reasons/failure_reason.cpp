@@ -4,7 +4,7 @@
 #include "platform/com/com_ports.hpp"
 #include "platform/console/frontend.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/session.hpp"
+#include "platform/port_trouble.hpp"
 
 namespace pc {
 
@@ -12,7 +12,7 @@ std::string port_reason(std::uint16_t base) {
     const int com = com_of_base(base);
     if (com == 0) return {};
     const std::string label = com_port_label(com);
-    std::string report = exit_report(label);
+    std::string report = port_trouble(label);
     return report.empty() ? "no answer on " + label : report;
 }
 

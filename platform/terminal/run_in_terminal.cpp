@@ -8,7 +8,10 @@
 #include <optional>
 
 #include "platform/console/frontend.hpp"
-#include "platform/session.hpp"
+#include "platform/exit_reports.hpp"
+#include "platform/job_stop.hpp"
+#include "platform/shutdown_steps.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal/curses.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/terminal/terminal_frontend.hpp"

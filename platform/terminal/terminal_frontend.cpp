@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "platform/console/screen.hpp"
+#include "platform/due_steps.hpp"
 #include "platform/monotonic_clock.hpp"
-#include "platform/session.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal/curses.hpp"
 #include "platform/terminal/key_decoding.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
-#include "platform/session.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/speaker/speaker.hpp"
 #include "platform/terminal/terminal.hpp"
 

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_reports.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/session.hpp"
+#include "platform/shutdown_steps.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {

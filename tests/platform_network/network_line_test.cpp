@@ -13,8 +13,8 @@
 
 #include "fake_server.hpp"
 #include "platform/com/com_ports.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/network/telnet_codec.hpp"
-#include "platform/session.hpp"
 #include "platform_uart/com_fixture.hpp"
 
 namespace {

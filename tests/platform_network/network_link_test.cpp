@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fake_server.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/network/network_link.hpp"
 #include "platform/network/telnet_codec.hpp"
-#include "platform/session.hpp"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/com/com_ports.hpp"
+#include "platform/due_steps.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/line/peer_backend.hpp"
 #include "platform/line/wire_trace.hpp"
-#include "platform/session.hpp"
 #include "platform_uart/com_fixture.hpp"
 #include "platform_uart/pty_fixture.hpp"
 

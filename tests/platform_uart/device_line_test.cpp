@@ -10,10 +10,11 @@
 
 #include "com_fixture.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/due_steps.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/real_line.hpp"
 #include "platform/line/tty_line.hpp"
-#include "platform/session.hpp"
 #include "pty_fixture.hpp"
 
 namespace {

@@ -16,9 +16,10 @@
 #include "com_fixture.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/frontend.hpp"
+#include "platform/due_steps.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/line/system_console.hpp"
 #include "platform/line/uucp_lock.hpp"
-#include "platform/session.hpp"
 #include "pty_fixture.hpp"
 
 namespace {

@@ -11,8 +11,9 @@
 #include "platform/console/frontend.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/console/script_frontend.hpp"
+#include "platform/exit_reports.hpp"
 #include "platform/files/dos_files.hpp"
-#include "platform/session.hpp"
+#include "platform/port_trouble.hpp"
 #include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
@@ -255,12 +256,13 @@ TEST_P(Dialogs, AFailureDialogTellsWhyWhileItWaitsForTheKey) {
     const std::string com1 = pc::com_port_label(1);
     EXPECT_EQ(told(halvern::communication_error),
               (Calls{"reason no answer on " + com1, "getch", "reason done"}));
-    pc::report_at_exit(com1, "in use by another program");
+    pc::set_port_trouble(com1, "in use by another program");
     EXPECT_EQ(told(halvern::communication_error),
               (Calls{"reason " + com1 + ": in use by another program", "getch", "reason done"}));
     halvern::base = 0x2F8;  // the port selected is the one told
     EXPECT_EQ(told(halvern::communication_error),
               (Calls{"reason no answer on " + pc::com_port_label(2), "getch", "reason done"}));
+    pc::clear_port_trouble(com1);
     pc::take_exit_reports();
     if (GetParam().filename_prompt.empty()) return;
 

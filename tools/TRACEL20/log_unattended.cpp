@@ -16,7 +16,7 @@
 #include "platform/files/dos_files.hpp"
 #include "platform/reasons/failure_reason.hpp"
 #include "platform/service_manager.hpp"
-#include "platform/session.hpp"
+#include "platform/signals.hpp"
 #include "platform/speaker/speaker.hpp"
 #include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
