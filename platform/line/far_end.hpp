@@ -32,8 +32,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/line/character_time.hpp"
 #include "platform/line/line.hpp"
-#include "platform/line/line_clock.hpp"
 #include "platform/line/receive_buffer.hpp"
 
 namespace pc {

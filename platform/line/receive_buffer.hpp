@@ -6,12 +6,11 @@
 //   take()                     the receive buffer register: the next byte, the last one again
 //                              when none waits
 //   taken()                    bytes handed to the program so far
-//   access(at, limit, drain)   a register access at `at`; after a pause (a gap longer than
-//                              limit(), asked only for a gap of more than shortest_pause),
-//                              drain() fetches what the line still holds and only the newest
-//                              byte is kept
-//   touch(at)                  the program was busy with the line until `at` (a wait blocked)
+//   access(at, params, drain)  a register access at `at`; after a pause, drain() fetches
+//                              what the line still holds and only the newest byte is kept
+//   keep_newest()              all received but the newest byte is dropped
 //   pause_limit(params)        the longest gap between register accesses that is no pause
+//   is_pause(gap, params)      whether a gap between register accesses is a pause
 //
 // An 8250 holds one received byte, and a byte that arrives while the last one is unread
 // overwrites it; a tty queues everything. The tools rely on the chip (one flush read clears
@@ -26,7 +25,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/character_time.hpp"
 
 namespace pc {
 
@@ -36,6 +35,9 @@ namespace pc {
 constexpr Nanoseconds shortest_pause = 10'000'000;
 constexpr Nanoseconds pause_limit(const std::optional<LineParams>& params) {
     return std::max(2 * 10 * nanoseconds_per_second / line_bps(params), shortest_pause);
+}
+constexpr bool is_pause(Nanoseconds gap, const std::optional<LineParams>& params) {
+    return gap > shortest_pause && gap > pause_limit(params);
 }
 
 class ReceiveBuffer {
@@ -52,19 +54,17 @@ class ReceiveBuffer {
     std::uint64_t taken() const { return taken_; }
     void clear() { bytes_.clear(); }
 
-    template <class Limit, class Drain>
-    void access(Nanoseconds at, Limit&& limit, Drain&& drain) {
-        if (last_access_ && at - *last_access_ > shortest_pause && at - *last_access_ > limit()) {
+    template <class Drain>
+    void access(Nanoseconds at, const std::optional<LineParams>& params, Drain&& drain) {
+        if (last_access_ && is_pause(at - *last_access_, params)) {
             drain();
             keep_newest();
         }
         last_access_ = at;
     }
-    void touch(Nanoseconds at) { last_access_ = at; }
-
-  private:
     void keep_newest();
 
+  private:
     std::deque<std::uint8_t> bytes_;
     std::uint8_t last_ = 0;
     std::uint64_t taken_ = 0;
