@@ -352,8 +352,8 @@ TEST(LineTiming, HeldBytesLeaveWhenTheProgramWaits) {
 }
 
 // The receive rule: an access after a pause (more than pause_9600 since the last access or
-// wait) drains the line, and only the newest byte is left; polling, or a gap of the pause
-// itself, leaves the bytes in order.
+// wait) drains the line, and only the newest byte is left; a gap of the pause limit itself
+// leaves the bytes in order. (Waits and polling make no pause: EveryWayAStatusReadEnds.)
 TEST(LineTiming, AnAccessAfterAPauseKeepsTheNewestByte) {
     for (const Nanoseconds gap : {pause_9600, pause_9600 + 1}) {
         SCOPED_TRACE(gap);
