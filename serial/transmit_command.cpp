@@ -27,7 +27,7 @@ std::int16_t wait_for(std::uint8_t bit) {
     const std::uint32_t limit = variant->poll_limit;
     const bool watch_keys = variant->esc_cancel;
     const std::uint16_t lsr = port(pc::LSR);
-    pc::expect_status_polls(lsr, limit);
+    pc::expect_status_reads(lsr, limit);
     for (std::uint32_t polls = 0; polls < limit; ++polls) {
         if (watch_keys && pc::kbhit() != 0 && pc::getch() == pc::key::esc) {
             return attempt_cancelled;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/character_time.hpp"
 
 namespace sim {
 

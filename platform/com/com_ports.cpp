@@ -117,11 +117,11 @@ void outportb(std::uint16_t port, std::uint8_t value) {
     if (com != nullptr) com->uart.write(offset, value);
 }
 
-void expect_status_polls(std::uint16_t port, std::uint32_t polls) {
+void expect_status_reads(std::uint16_t port, std::uint32_t reads) {
     unsigned offset = 0;
     ComPort* com = port_at(port, offset);
     if (com != nullptr && offset == LSR && com->uart.line() != nullptr) {
-        com->uart.line()->expect_status_reads(polls);
+        com->uart.line()->expect_status_reads(reads);
     }
 }
 

@@ -4,8 +4,8 @@
 //   inportb(port), outportb(port, value)   the PC's port I/O: 0x3F8 COM1, 0x2F8 COM2,
 //                                          0x3E8 COM3, 0x2E8 COM4 and their registers +0..+7;
 //                                          other ports read 0xFF and ignore writes
-//   expect_status_polls(port, polls)       the program reads the line status register `port`
-//                                          at most `polls` more times before it gives up
+//   expect_status_reads(port, reads)       the program reads the line status register `port`
+//                                          at most `reads` more times before it gives up
 //                                          waiting (its poll limit), until its next byte in
 //                                          or out: the wait blocks for what those reads take
 //                                          instead of waking on the way to pay for them
@@ -53,7 +53,7 @@ inline std::uint8_t inportb(std::uint16_t port) {
     return detail::read_port(port);
 }
 void outportb(std::uint16_t port, std::uint8_t value);
-void expect_status_polls(std::uint16_t port, std::uint32_t polls);
+void expect_status_reads(std::uint16_t port, std::uint32_t reads);
 void expect_received_bytes(std::uint16_t port, std::uint32_t bytes);
 
 void attach_line(int com, LineBackend* backend);

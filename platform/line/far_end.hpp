@@ -31,8 +31,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/line/character_time.hpp"
 #include "platform/line/line.hpp"
-#include "platform/line/line_clock.hpp"
 #include "platform/line/receive_buffer.hpp"
 
 namespace pc {

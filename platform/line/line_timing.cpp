@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/line/character_time.hpp"
+#include "platform/line/receive_buffer.hpp"
+
 namespace pc {
+namespace {
+
+bool holding(LineIo& io) {
+    return (io.status() & LSR_THRE) == 0;
+}
+
+}  // namespace
 
 // A status read that finds nothing new costs no system call, and those that cannot find
 // anything new either are answered ahead, so that they cost no call at all.
@@ -16,7 +26,7 @@ std::uint8_t LineTiming::status_read(LineIo& io) {
     }
     if (clock_look_due()) {
         deliver(io);  // reads without a write: the program waits for something
-        io.reach(io.now());
+        reach(io);
         lsr = io.status();
         if (lsr == all_ready) return lsr;
     }
@@ -31,7 +41,7 @@ std::uint8_t LineTiming::status_read(LineIo& io) {
 }
 
 void LineTiming::wait_step(LineIo& io) {
-    io.reach(io.now());
+    reach(io);
     const Nanoseconds start = io.now();  // after a connection the access waited for
     if (io.status() == all_ready) return;
     io.idle();
@@ -39,6 +49,7 @@ void LineTiming::wait_step(LineIo& io) {
     if (io.can_sleep()) {
         if (const auto until = reply_.hold_until(start, wait_.until_limit())) {
             const LineIo::Woken woken = io.sleep(*until);
+            last_access_ = woken.at;
             reply_.held(woken.at, woken.waiting);
             wait_.blocked(start, woken.at, woken.waiting != 0);
             return;
@@ -46,6 +57,7 @@ void LineTiming::wait_step(LineIo& io) {
     }
     const std::uint8_t before = io.status();
     const LineIo::Woken woken = io.block(wait_.slice_end(start));
+    last_access_ = woken.at;  // busy with the line until then: no pause
     wait_.blocked(start, woken.at, woken.line_event && (io.status() & ~before) != 0);
 }
 
@@ -67,28 +79,72 @@ void LineTiming::settle() {
         static_cast<std::uint32_t>(unclocked_reads_) + used, reads_per_clock_look));
 }
 
-bool LineTiming::sending(Nanoseconds at, Nanoseconds character) {
-    wait_.sent(at, character);
-    reply_.sent();
-    return held_since_ && at - *held_since_ >= character;
+// An access that opens the line.
+Nanoseconds LineTiming::reach(LineIo& io) {
+    const Nanoseconds at = io.reach(io.now());
+    access(io, at);
+    return at;
 }
 
-std::optional<Nanoseconds> LineTiming::sent(Nanoseconds at, Nanoseconds character) {
-    if (held_since_) return std::nullopt;
-    held_since_ = at;
-    return at + character;
+// After a pause the receive rule keeps only the newest byte of what the line still holds.
+void LineTiming::access(LineIo& io, Nanoseconds at) {
+    if (last_access_ && is_pause(at - *last_access_, io.params())) io.drain();
+    last_access_ = at;
+}
+
+std::uint8_t LineTiming::receive(LineIo& io) {
+    settle();
+    const Nanoseconds at = reach(io);
+    wait_.wait_starts(at, character_time(io.params()), holding(io));
+    deliver(io);
+    const LineIo::Taken taken = io.take();
+    if (taken.fresh) reply_.taken(at, taken.waiting);
+    return taken.byte;
+}
+
+// Bytes written back to back leave together: when the program waits, or when it writes a byte
+// time after the first of them.
+void LineTiming::transmit(LineIo& io, std::uint8_t byte) {
+    settle();
+    const Nanoseconds at = reach(io);
+    const Nanoseconds character = character_time(io.params());
+    wait_.sent(at, character);
+    reply_.over();
+    if (held_since_ && at - *held_since_ >= character) deliver(io);
+    io.send(byte);
+    if (!held_since_) {
+        held_since_ = at;
+        io.deliver_at(at + character);  // a program that stops using the port before it waits
+    }
+    wait_.wait_starts(at, character, holding(io));
+}
+
+void LineTiming::configure(LineIo& io, const LineParams& params) {
+    const Nanoseconds at = io.now();
+    settle();
+    deliver(io);
+    reply_.over();  // a reply under way was at the old settings
+    io.configure(params, at);
+    access(io, at);
+}
+
+void LineTiming::set_modem_lines(LineIo& io, bool dtr, bool rts) {
+    const Nanoseconds at = io.now();
+    settle();
+    deliver(io);
+    io.set_modem_lines(dtr, rts, at);
+    access(io, at);
 }
 
 // A line opened again (an adapter plugged back, a server reconnected) may be another kind of
 // line: whether it is paced is seen anew.
-void LineTiming::expect_reply(std::uint32_t bytes, int opens, Nanoseconds character,
-                              Nanoseconds pause) {
+void LineTiming::expect_reply(LineIo& io, std::uint32_t bytes) {
     settle();
-    if (opens != reply_opens_) {
+    if (io.opens() != reply_opens_) {
         reply_ = ReplyGather{};
-        reply_opens_ = opens;
+        reply_opens_ = io.opens();
     }
-    reply_.expect(bytes, character, pause);
+    reply_.expect(bytes, character_time(io.params()), pause_limit(io.params()));
 }
 
 }  // namespace pc

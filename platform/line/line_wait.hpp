@@ -19,7 +19,7 @@
 //       its first block instead of being heard only once a block has run to its limit
 #pragma once
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/character_time.hpp"
 
 namespace pc {
 

@@ -6,13 +6,14 @@
 //   pause_limit(bps)      the longest gap between register accesses that is no pause, at `bps`
 //                         (0: before the program set a speed)
 //   pause_limit(params)   the same at the line's speed
+//   is_pause(gap, params) whether a gap between register accesses is a pause
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/character_time.hpp"
 
 namespace pc {
 
@@ -26,6 +27,9 @@ constexpr Nanoseconds pause_limit(std::uint32_t bps) {
 }
 constexpr Nanoseconds pause_limit(const std::optional<LineParams>& params) {
     return pause_limit(line_bps(params));
+}
+constexpr bool is_pause(Nanoseconds gap, const std::optional<LineParams>& params) {
+    return gap > shortest_pause && gap > pause_limit(params);
 }
 
 }  // namespace pc

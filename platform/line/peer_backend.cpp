@@ -30,8 +30,7 @@ Nanoseconds PeerBackend::now() const {
 
 // Everything due came in during the pause already, so there is nothing more to drain.
 void PeerBackend::access() {
-    received_.access(
-        now(), [this] { return pause_limit(params_); }, [] {});
+    received_.access(now(), params_, [] {});
 }
 
 // A byte in the queue comes in when its reads have passed and the one before it was read.

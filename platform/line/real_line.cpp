@@ -1,5 +1,6 @@
 #include "platform/line/real_line.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "platform/console/frontend.hpp"
@@ -22,8 +23,8 @@ constexpr Nanoseconds connection_look = 10'000'000;
 
 struct RealLine::State final : LineIo {
     State(std::unique_ptr<FarEnd> far_end, void (*step)())
-        : owned(std::move(far_end)), line(*owned), timing(monotonic_now()), deliver_step(step) {}
-    ~State() { deliver(); }
+        : owned(std::move(far_end)), line(*owned), timing(*this), deliver_step(step) {}
+    ~State() { line.deliver(); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
@@ -33,13 +34,8 @@ struct RealLine::State final : LineIo {
     LineTiming timing;
     void (*deliver_step)();
 
-    Nanoseconds character() const { return character_time(line.params()); }
-
     Nanoseconds now() override { return monotonic_now(); }
-    void reach(Nanoseconds at) override { access(open_at(at)); }
-    // Opens the far end when closed; the moment of the access, later than `at` when it waited
-    // for a connection.
-    Nanoseconds open_at(Nanoseconds at) {
+    Nanoseconds reach(Nanoseconds at) override {
         line.ensure_open(at);
         return line.connecting() ? await_connection(at) : at;
     }
@@ -54,19 +50,40 @@ struct RealLine::State final : LineIo {
             const short revents =
                 block_on_line(line.descriptor(), line.poll_events(), at + connection_look);
             if (revents != 0) line.line_event(revents, received);
-            at = monotonic_now();
+            at = now();
             line.ensure_open(at);
         }
         return at;
     }
+    const std::optional<LineParams>& params() const override { return line.params(); }
+    int opens() const override { return line.opens(); }
     std::uint8_t status() override {
         return static_cast<std::uint8_t>((received.ready() ? LSR_DR : 0) |
                                          (line.holding() ? 0 : LSR_THRE | LSR_TEMT));
     }
-    void deliver() override {
-        line.deliver();
-        timing.delivered();
+    void drain() override {
+        for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0; ++chunks) {
+        }
+        received.keep_newest();
     }
+    Taken take() override {
+        if (!received.ready()) line.pull(received);
+        const bool fresh = received.ready();
+        const std::uint8_t byte = received.take();
+        return {.byte = byte, .fresh = fresh, .waiting = received.size()};
+    }
+    void send(std::uint8_t byte) override { line.send(byte); }
+    void deliver() override { line.deliver(); }
+    void deliver_at(Nanoseconds at) override {
+        if (deliver_step != nullptr) run_when_due(deliver_step, at);
+    }
+    void configure(const LineParams& params, Nanoseconds at) override {
+        line.configure(params, at);
+    }
+    void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override {
+        line.set_modem_lines(dtr, rts, at);
+    }
+    void let_go() override { line.let_go(); }
     void idle() override {
         frontend().work();
         safe_point();
@@ -75,34 +92,12 @@ struct RealLine::State final : LineIo {
     Woken block(Nanoseconds until) override {
         const short revents = block_on_line(line.descriptor(), line.poll_events(), until);
         if (revents != 0) line.line_event(revents, received);
-        const Nanoseconds end = monotonic_now();
-        received.touch(end);
-        return {.at = end, .line_event = revents != 0};
+        return {.at = now(), .line_event = revents != 0};
     }
     Woken sleep(Nanoseconds until) override {
         block_on_keys(until);
         line.pull(received);
-        const Nanoseconds end = monotonic_now();
-        received.touch(end);
-        return {.at = end, .waiting = received.size()};
-    }
-
-    // After a pause, what the far end still holds is fetched, so that the receive rule keeps
-    // the newest byte of it.
-    void access(Nanoseconds at) {
-        received.access(
-            at, [this] { return pause_limit(line.params()); },
-            [this] {
-                for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0;
-                     ++chunks) {
-                }
-            });
-    }
-    // Before an access that changes the line: the reads answered ahead are paid, what the
-    // program wrote leaves.
-    void before_change() {
-        timing.settle();
-        deliver();
+        return {.at = now(), .waiting = received.size()};
     }
 };
 
@@ -122,29 +117,19 @@ int RealLine::opens() const {
 }
 
 void RealLine::deliver_held() {
-    if (state_->timing.holding_bytes()) state_->deliver();
+    state_->timing.deliver_held(*state_);
 }
 
 void RealLine::let_go() {
-    state_->before_change();
-    state_->line.let_go();
+    state_->timing.let_go(*state_);
 }
 
 void RealLine::configure(const LineParams& params) {
-    State& s = *state_;
-    const Nanoseconds at = monotonic_now();
-    s.before_change();
-    s.timing.settings_changed();  // a reply under way was at the old settings
-    s.line.configure(params, at);
-    s.access(at);
+    state_->timing.configure(*state_, params);
 }
 
 void RealLine::set_modem_lines(bool dtr, bool rts) {
-    State& s = *state_;
-    const Nanoseconds at = monotonic_now();
-    s.before_change();
-    s.line.set_modem_lines(dtr, rts, at);
-    s.access(at);
+    state_->timing.set_modem_lines(*state_, dtr, rts);
 }
 
 std::uint8_t RealLine::line_status() {
@@ -152,13 +137,11 @@ std::uint8_t RealLine::line_status() {
 }
 
 void RealLine::expect_status_reads(std::uint32_t reads) {
-    state_->timing.settle();
-    state_->timing.expect_reads(reads);
+    state_->timing.expect_status_reads(reads);
 }
 
 void RealLine::expect_received_bytes(std::uint32_t bytes) {
-    State& s = *state_;
-    s.timing.expect_reply(bytes, s.line.opens(), s.character(), pause_limit(s.line.params()));
+    state_->timing.expect_reply(*state_, bytes);
 }
 
 StatusShortcut* RealLine::status_shortcut() {
@@ -166,17 +149,7 @@ StatusShortcut* RealLine::status_shortcut() {
 }
 
 std::uint8_t RealLine::receive() {
-    State& s = *state_;
-    s.timing.settle();
-    const Nanoseconds at = s.open_at(monotonic_now());
-    s.access(at);
-    s.timing.moved(at, s.character(), s.line.holding());
-    s.deliver();
-    if (!s.received.ready()) s.line.pull(s.received);
-    const bool fresh = s.received.ready();  // not the last byte again
-    const std::uint8_t byte = s.received.take();
-    if (fresh) s.timing.taken(at, s.received.size());
-    return byte;
+    return state_->timing.receive(*state_);
 }
 
 std::uint64_t RealLine::bytes_taken() const {
@@ -184,17 +157,7 @@ std::uint64_t RealLine::bytes_taken() const {
 }
 
 void RealLine::transmit(std::uint8_t byte) {
-    State& s = *state_;
-    s.timing.settle();
-    const Nanoseconds at = s.open_at(monotonic_now());
-    s.access(at);
-    const Nanoseconds character = s.character();
-    if (s.timing.sending(at, character)) s.deliver();
-    s.line.send(byte);
-    if (const auto due = s.timing.sent(at, character); due && s.deliver_step != nullptr) {
-        run_when_due(s.deliver_step, *due);
-    }
-    s.timing.moved(at, character, s.line.holding());
+    state_->timing.transmit(*state_, byte);
 }
 
 }  // namespace pc

@@ -6,13 +6,12 @@
 //   take()                     the receive buffer register: the next byte, the last one again
 //                              when none waits
 //   taken()                    bytes handed to the program so far
-//   access(at, limit, drain)   a register access at `at`; after a pause (a gap longer than
-//                              limit(), asked only for a gap of more than shortest_pause),
-//                              drain() fetches what the line still holds and only the newest
-//                              byte is kept
-//   touch(at)                  the program was busy with the line until `at` (a wait blocked)
+//   access(at, params, drain)  a register access at `at`; after a pause, drain() fetches
+//                              what the line still holds and only the newest byte is kept
+//   keep_newest()              all received but the newest byte is dropped
 //   pause_limit(params)        the longest gap between register accesses that is no pause
-//                              (pause_rule.hpp)
+//   is_pause(gap, params)      whether a gap between register accesses is a pause
+//                              (both in pause_rule.hpp)
 //
 // An 8250 holds one received byte, and a byte that arrives while the last one is unread
 // overwrites it; a tty queues everything. The tools rely on the chip (one flush read clears
@@ -44,19 +43,17 @@ class ReceiveBuffer {
     std::uint64_t taken() const { return taken_; }
     void clear() { bytes_.clear(); }
 
-    template <class Limit, class Drain>
-    void access(Nanoseconds at, Limit&& limit, Drain&& drain) {
-        if (last_access_ && at - *last_access_ > shortest_pause && at - *last_access_ > limit()) {
+    template <class Drain>
+    void access(Nanoseconds at, const std::optional<LineParams>& params, Drain&& drain) {
+        if (last_access_ && is_pause(at - *last_access_, params)) {
             drain();
             keep_newest();
         }
         last_access_ = at;
     }
-    void touch(Nanoseconds at) { last_access_ = at; }
-
-  private:
     void keep_newest();
 
+  private:
     std::deque<std::uint8_t> bytes_;
     std::uint8_t last_ = 0;
     std::uint64_t taken_ = 0;

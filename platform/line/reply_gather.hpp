@@ -8,7 +8,7 @@
 //                                the program will read at most `bytes` bytes in a row, until it
 //                                sends; `character`: one byte time on the line; `pause`: a gap
 //                                between two reads that the receive rule takes for a pause
-//   sent()                       a byte went out: the reply is over
+//   over()                       the reply is over: a byte went out, or the settings changed
 //   taken(at, waiting)           the program read a byte at `at`, `waiting` more behind it; the
 //                                first came `waiting` byte times before at the latest
 //   hold_until(now, limit)       when a wait that finds nothing received may sleep to, without
@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/line/line_clock.hpp"
+#include "platform/line/character_time.hpp"
 
 namespace pc {
 
@@ -51,7 +51,7 @@ class ReplyGather {
         character_ = character;
         pause_ = pause;
     }
-    void sent() { expected_ = taken_ = 0; }
+    void over() { expected_ = taken_ = 0; }
     void taken(Nanoseconds at, std::size_t waiting) {
         if (expected_ == 0) return;
         if (taken_++ == 0) start_ = at - static_cast<Nanoseconds>(waiting) * character_;

@@ -42,9 +42,9 @@
 #include <utility>
 
 #include "platform/failure.hpp"
+#include "platform/line/character_time.hpp"
 #include "platform/line/far_end.hpp"
 #include "platform/line/line.hpp"
-#include "platform/line/line_clock.hpp"
 #include "platform/line/receive_buffer.hpp"
 #include "platform/line/rx_trigger.hpp"
 #include "platform/line/uucp_lock.hpp"

@@ -29,7 +29,7 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
 // Told after the byte in or out that began the wait: the wait blocks once, until its limit (100
 // ms at most), as a byte or a key ends the block the moment it comes. Where the line has not
 // taken the byte sent, the first slice stays, so that it is looked for again soon.
-void WaitScheduler::expect_reads(std::uint32_t reads) {
+void WaitScheduler::expect_status_reads(std::uint32_t reads) {
     owed_ = read_cost * reads;
     if (until_limit() <= 0) return;
     slice_ = held_ ? std::min(slice_, until_limit()) : std::min(until_limit(), longest_slice);

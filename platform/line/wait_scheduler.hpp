@@ -18,7 +18,7 @@
 //   pay(reads)                   status reads from the bank (into debt for the first look,
 //                                which the wait's first block pays back)
 //   reads_paid_for()             how many more status reads the bank pays without a block
-//   expect_reads(reads)          the program reads the status at most `reads` more times in
+//   expect_status_reads(reads)   the program reads the status at most `reads` more times in
 //                                this wait and then gives up (its poll limit); until the next
 //                                byte in or out
 //   until_limit()                the time those reads stand for (0 or less: not told)
@@ -35,16 +35,16 @@
 // so a reply under way costs one wake-up per byte (or a few a reply, where the program tells how
 // long its reply is: reply_gather.hpp).
 //
-// A program that tells its poll limit (expect_reads) is not woken to pay on the way: one block
-// lasts until its reads are paid for (100 ms at most; after the first slice where the line had
-// not taken the byte sent), so a time-out costs one or two wake-ups and ends when the limit is
-// reached, not up to a slice later.
+// A program that tells its poll limit (expect_status_reads) is not woken to pay on the way: one
+// block lasts until its reads are paid for (100 ms at most; after the first slice where the line
+// had not taken the byte sent), so a time-out costs one or two wake-ups and ends when the limit
+// is reached, not up to a slice later.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/line/character_time.hpp"
 #include "platform/line/line.hpp"
-#include "platform/line/line_clock.hpp"
 
 namespace pc {
 
@@ -79,13 +79,13 @@ class WaitScheduler {
         return bank_ < read_cost ? 0 : static_cast<std::uint32_t>(bank_ / read_cost);
     }
 
-    void expect_reads(std::uint32_t reads);
+    void expect_status_reads(std::uint32_t reads);
 
     Nanoseconds slice() const { return slice_; }
     Nanoseconds bank() const { return bank_; }
 
     // The time the reads the program will still make in this wait stand for, as far as it
-    // told (expect_reads); 0 or less: not told, or all of them made.
+    // told (expect_status_reads); 0 or less: not told, or all of them made.
     Nanoseconds until_limit() const { return owed_ - bank_; }
     // The status reads the program said it would still make in this wait (0: not told).
     std::uint32_t reads_told() const {

@@ -158,7 +158,7 @@ TEST(NetworkLine, TheFirstReplyAfterAConnectionMadeAgainWakesTheWait) {
         });
         pc::inportb(com1);  // the exchange's flush read: the connection is made for its request
         send({0x7F});
-        pc::expect_status_polls(com1 + uart_test::lsr, long_wait);
+        pc::expect_status_reads(com1 + uart_test::lsr, long_wait);
         const bool ready = wait_for(com1, pc::LSR_DR, long_wait);
         const std::int64_t heard = now();
         far_end.join();
@@ -195,7 +195,7 @@ struct Backlog {
 
 // The programs' wait for a status bit, its poll limit told as they tell it.
 bool told_wait(std::uint8_t bit, std::uint32_t limit) {
-    pc::expect_status_polls(com1 + pc::LSR, limit);
+    pc::expect_status_reads(com1 + pc::LSR, limit);
     return wait_for(com1, bit, limit);
 }
 

@@ -127,7 +127,7 @@ TEST(TracedPorts, WhatTheProgramTellsOfItsWaitsReachesTheLineBehind) {
     TraceEnvironment env((dir / "trace.txt").c_str());
     Told line;
     pc::attach_line(1, &line);
-    pc::expect_status_polls(com1 + pc::LSR, 30000);
+    pc::expect_status_reads(com1 + pc::LSR, 30000);
     pc::expect_received_bytes(com1, 12);
     EXPECT_EQ(line.polls, 30000U);
     EXPECT_EQ(line.reply, 12U);

@@ -505,7 +505,7 @@ TEST(DeviceLine, AnExpectedReplyIsTakenInTogether) {
         std::vector<std::uint8_t> got;
         pc::expect_received_bytes(com1, told);
         while (got.size() < reply.size()) {
-            pc::expect_status_polls(com1 + lsr, 30000);  // TRACEL20's poll limit
+            pc::expect_status_reads(com1 + lsr, 30000);  // TRACEL20's poll limit
             if (!wait_for(com1, pc::LSR_DR, 30000)) break;
             got.push_back(pc::inportb(com1));
         }

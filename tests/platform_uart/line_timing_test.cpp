@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,44 +25,81 @@ struct FakeIo final : pc::LineIo {
     Nanoseconds clock = 0;
     std::vector<Nanoseconds> arrivals;  // in order
     std::size_t in = 0;                 // bytes received so far
-    std::size_t read = 0;               // bytes the program took
-    bool holding = false;               // the line takes no byte (THRE clear)
+    std::size_t read = 0;               // bytes the program took, or the receive rule dropped
+    Nanoseconds holding_until = 0;      // the line takes no byte until then (THRE clear)
+    std::vector<Nanoseconds> noise;     // line events that bring nothing (a Telnet command)
+    std::optional<Nanoseconds> key;     // a key typed then ends a block or sleep
+    bool keyed = false;                 // and a block or sleep ended at it
     std::size_t unsent = 0;             // bytes written that have not left
-    bool unheard = false;  // a block never hears a byte come; only a look finds it (a drain)
-    int reaches = 0, delivers = 0, blocks = 0, sleeps = 0;
+    bool unheard = false;  // a block never hears a byte come, nor the line take what it holds;
+                           // only a look finds them (a drain)
+    std::optional<pc::LineParams> settings;  // 9600 bps, 10 bits a byte: never set
+    int opened = 1;
+    int reaches = 0, delivers = 0, blocks = 0, sleeps = 0, drains = 0;
+    std::vector<Nanoseconds> due;  // when deliver_held was asked to run
 
     std::size_t arrived_by(Nanoseconds at) const {
         return static_cast<std::size_t>(std::count_if(arrivals.begin(), arrivals.end(),
                                                       [&](Nanoseconds a) { return a <= at; }));
     }
+    // The first thing a block hears after now, until `until`: a byte, the line taking what it
+    // holds, a line event that brings nothing, or a key.
+    std::optional<Nanoseconds> heard(Nanoseconds until) const {
+        std::vector<Nanoseconds> events(noise);
+        if (!unheard && in < arrivals.size()) events.push_back(arrivals[in]);
+        if (!unheard && holding_until > clock) events.push_back(holding_until);
+        if (key && !keyed) events.push_back(*key);
+        std::optional<Nanoseconds> first;
+        for (const Nanoseconds e : events) {
+            if (e > clock && e <= until && (!first || e < *first)) first = e;
+        }
+        return first;
+    }
     Nanoseconds now() override { return clock; }
-    void reach(Nanoseconds at) override {
+    Nanoseconds reach(Nanoseconds at) override {
         ++reaches;
         if (unheard) in = arrived_by(at);
+        return at;
     }
+    const std::optional<pc::LineParams>& params() const override { return settings; }
+    int opens() const override { return opened; }
     std::uint8_t status() override {
         return static_cast<std::uint8_t>((in > read ? pc::LSR_DR : 0) |
-                                         (holding ? 0 : pc::LSR_THRE | pc::LSR_TEMT));
+                                         (clock < holding_until ? 0 : pc::LSR_THRE | pc::LSR_TEMT));
     }
+    void drain() override {
+        ++drains;
+        in = std::max(in, arrived_by(clock));
+        if (in > read + 1) read = in - 1;
+    }
+    Taken take() override {
+        if (in == read) return {};
+        ++read;
+        return {.fresh = true, .waiting = in - read};
+    }
+    void send(std::uint8_t /*byte*/) override { ++unsent; }
     void deliver() override {
         if (unsent != 0) ++delivers;
         unsent = 0;
     }
+    void deliver_at(Nanoseconds at) override { due.push_back(at); }
+    void configure(const pc::LineParams& params, Nanoseconds /*at*/) override { settings = params; }
+    void set_modem_lines(bool /*dtr*/, bool /*rts*/, Nanoseconds /*at*/) override {}
+    void let_go() override {}
     void idle() override {}
     bool can_sleep() override { return in == read; }
     Woken block(Nanoseconds until) override {
         ++blocks;
-        if (!unheard && in < arrivals.size() && arrivals[in] <= until) {
-            clock = std::max(clock, arrivals[in]);
-            in = arrived_by(clock);
-            return {.at = clock, .line_event = true};
-        }
-        clock = std::max(clock, until);
-        return {.at = clock};
+        const std::optional<Nanoseconds> event = heard(until);
+        clock = std::max(clock, event.value_or(until));
+        keyed = key && clock == *key;
+        if (!unheard) in = arrived_by(clock);
+        return {.at = clock, .line_event = event && !keyed};
     }
     Woken sleep(Nanoseconds until) override {
         ++sleeps;
-        clock = std::max(clock, until);
+        clock = std::max(clock, key && !keyed && *key > clock && *key < until ? *key : until);
+        keyed = key && clock == *key;
         in = arrived_by(clock);
         return {.at = clock, .waiting = in - read};
     }
@@ -70,7 +108,7 @@ struct FakeIo final : pc::LineIo {
 // A program on the line, through a register core that answers status reads ahead.
 struct Program {
     FakeIo io;
-    LineTiming timing{0};
+    LineTiming timing{io};
     int calls = 0;  // status reads that reached the timing
 
     std::uint8_t status_read() {
@@ -83,30 +121,15 @@ struct Program {
         return timing.status_read(io);
     }
     void write(std::size_t bytes) {
-        for (std::size_t i = 0; i < bytes; ++i) {
-            timing.settle();
-            if (timing.sending(io.clock, character_9600)) {
-                io.deliver();
-                timing.delivered();
-            }
-            ++io.unsent;
-            timing.sent(io.clock, character_9600);
-            timing.moved(io.clock, character_9600, io.holding);
-        }
+        for (std::size_t i = 0; i < bytes; ++i) timing.transmit(io, 0);
     }
-    void take() {
-        timing.settle();
-        timing.moved(io.clock, character_9600, io.holding);
-        io.deliver();
-        timing.delivered();
-        ++io.read;
-        timing.taken(io.clock, io.in - io.read);
-    }
-    // The tools' wait for a status bit; told: the poll limit is told first.
+    void take() { timing.receive(io); }
+    // The tools' wait for a status bit; told: the poll limit is told first. A key ends it (Esc).
     bool wait_for(std::uint8_t bit, std::uint32_t limit, bool told) {
-        if (told) timing.expect_reads(limit);
+        if (told) timing.expect_status_reads(limit);
         for (std::uint32_t polls = 0; polls < limit; ++polls) {
             if ((status_read() & bit) != 0) return true;
+            if (io.keyed) return false;
         }
         return false;
     }
@@ -126,6 +149,10 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
         int most_blocks;
         bool sleeps = false;   // the reply's rest was slept through
         bool unheard = false;  // only a look at the line finds a byte (FakeIo::unheard)
+        std::uint8_t awaited = pc::LSR_DR;  // the status bit each wait is for
+        Nanoseconds holding_until = 0;      // the line holds the request until then
+        std::vector<Nanoseconds> noise = {};
+        std::optional<Nanoseconds> key = {};
     };
     constexpr Nanoseconds left = 7 * character_9600;  // when a request has gone
     std::vector<Nanoseconds> paced;
@@ -212,6 +239,56 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
          .most_calls = 4,
          .most_blocks = 1,
          .unheard = true},
+        {.what = "a line that holds the request: the wait for THRE ends as the line takes it",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .earliest = 3 * ms,
+         .latest = 3 * ms,
+         .most_calls = 4,
+         .most_blocks = 2,
+         .awaited = pc::LSR_THRE,
+         .holding_until = 3 * ms},
+        {.what = "a line that holds the request and takes it unheard: looked at after a slice",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .earliest = ms / 2,
+         .latest = 1 * ms,
+         .most_calls = 3,
+         .most_blocks = 1,
+         .unheard = true,
+         .awaited = pc::LSR_THRE,
+         .holding_until = ms / 2},
+        {.what = "wake-ups that bring nothing new: the time-out still ends on time",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .earliest = 60 * ms,
+         .latest = 60 * ms + 4 * us,
+         .most_calls = 4,
+         .most_blocks = 3,
+         .noise = {5 * ms, 20 * ms}},
+        {.what = "a key ending a block: the wait ends with it",
+         .request = 7,
+         .reply = {},
+         .wanted = 1,
+         .earliest = 20 * ms,
+         .latest = 20 * ms,
+         .most_calls = 2,
+         .most_blocks = 1,
+         .key = 20 * ms},
+        {.what = "a key in a reply's sleep: the wait ends with it",
+         .request = 7,
+         .reply = paced,
+         .wanted = 12,
+         .told_reply = 12,
+         .earliest = paced[4],
+         .latest = paced[4],
+         .most_calls = 20,
+         .most_blocks = 4,
+         .sleeps = true,
+         .key = paced[4]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,23 +296,30 @@ TEST(LineTiming, EveryWayAStatusReadEnds) {
         p.io.arrivals = c.reply;
         p.io.unheard = c.unheard;
         p.io.in = c.unheard ? 0 : p.io.arrived_by(0);
+        p.io.holding_until = c.holding_until;
+        p.io.noise = c.noise;
+        p.io.key = c.key;
         p.write(c.request);
-        if (c.told_reply != 0) p.timing.expect_reply(c.told_reply, 1, character_9600, pause_9600);
+        if (c.told_reply != 0) p.timing.expect_reply(p.io, c.told_reply);
         std::size_t taken = 0;
-        while (taken < c.wanted && p.wait_for(pc::LSR_DR, c.limit, c.told_limit)) {
-            p.take();
+        while (taken < c.wanted && p.wait_for(c.awaited, c.limit, c.told_limit)) {
+            if (c.awaited == pc::LSR_DR) p.take();
             ++taken;
         }
-        EXPECT_EQ(taken, std::min(c.wanted, c.reply.size()));
+        const std::size_t comes = c.awaited != pc::LSR_DR ? c.wanted
+                                  : c.key                 ? p.io.arrived_by(*c.key)
+                                                          : c.reply.size();
+        EXPECT_EQ(taken, std::min(c.wanted, comes));
         EXPECT_GE(p.io.clock, c.earliest);
         EXPECT_LE(p.io.clock, c.latest);
         EXPECT_LE(p.calls, c.most_calls);
         EXPECT_LE(p.io.blocks, c.most_blocks);
         EXPECT_EQ(p.io.sleeps > 0, c.sleeps);
         EXPECT_EQ(p.io.delivers, c.request != 0 ? 1 : 0) << "the request left in one write";
-        if (c.told_limit) {
+        if (c.told_limit && !c.key && c.awaited == pc::LSR_DR) {
             EXPECT_EQ(p.timing.shortcut()->reads, 0U) << "no read answered ahead is left over";
         }
+        EXPECT_EQ(p.io.drains, 0) << "the program never paused";
     }
 }
 
@@ -251,13 +335,40 @@ TEST(LineTiming, HeldBytesLeaveWhenTheProgramWaits) {
     EXPECT_EQ(p.io.delivers, 1) << "gone once it waits";
     EXPECT_FALSE(p.timing.holding_bytes());
 
+    p.io.clock = 5 * ms;
     p.write(1);
+    EXPECT_EQ(p.io.due, (std::vector<Nanoseconds>{character_9600, 5 * ms + character_9600}))
+        << "a run begun is due to leave a byte time after its first byte";
+    p.write(1);
+    EXPECT_EQ(p.io.delivers, 1);
+    EXPECT_EQ(p.io.due.size(), 2U) << "joins the run under way";
     p.io.clock += character_9600;
-    EXPECT_TRUE(p.timing.sending(p.io.clock, character_9600)) << "a byte time later";
-    EXPECT_FALSE(p.timing.sent(p.io.clock, character_9600)) << "joins the run under way";
-    pc::LineTiming fresh{0};
-    EXPECT_EQ(fresh.sent(5 * ms, character_9600), 5 * ms + character_9600)
-        << "a run begun is due a byte time after its first byte";
+    p.write(1);
+    EXPECT_EQ(p.io.delivers, 2) << "a byte time later, the run leaves first";
+    EXPECT_EQ(p.io.unsent, 1U);
+    p.timing.deliver_held(p.io);
+    EXPECT_EQ(p.io.delivers, 3) << "as it does when its time is due";
+    EXPECT_FALSE(p.timing.holding_bytes());
+}
+
+// The receive rule: an access after a pause (more than pause_9600 since the last access or
+// wait) drains the line, and only the newest byte is left; a gap of the pause limit itself
+// leaves the bytes in order. (Waits and polling make no pause: EveryWayAStatusReadEnds.)
+TEST(LineTiming, AnAccessAfterAPauseKeepsTheNewestByte) {
+    for (const Nanoseconds gap : {pause_9600, pause_9600 + 1}) {
+        SCOPED_TRACE(gap);
+        Program p;
+        p.io.arrivals = {0, 0, 0};
+        p.io.unheard = true;
+        p.write(1);
+        ASSERT_EQ(p.io.in, 3U) << "the write's access found them";
+        p.io.arrivals.push_back(gap / 2);
+        p.io.clock += gap;
+        p.take();
+        const bool paused = gap > pause_9600;
+        EXPECT_EQ(p.io.drains, paused ? 1 : 0);
+        EXPECT_EQ(p.io.in - p.io.read, paused ? 0U : 3U) << "the bytes left behind it";
+    }
 }
 
 // Reads answered ahead are paid when the program next touches the line, as one by one: a wait
@@ -265,7 +376,7 @@ TEST(LineTiming, HeldBytesLeaveWhenTheProgramWaits) {
 TEST(LineTiming, ReadsAnsweredAheadAreSettledAtTheNextAccess) {
     Program p;
     p.write(7);
-    p.timing.expect_reads(30'000);
+    p.timing.expect_status_reads(30'000);
     while (p.calls < 3) p.status_read();  // the first look, the first block
     const Nanoseconds bank = p.timing.scheduler().bank();
     ASSERT_GT(p.timing.shortcut()->reads, 10U);
@@ -296,7 +407,8 @@ TEST(LineTiming, ALineOpenedAgainIsJudgedAnew) {
     Program p;
     const auto reply = [&](int opens, bool flooded) {
         p.write(7);
-        p.timing.expect_reply(12, opens, character_9600, pause_9600);
+        p.io.opened = opens;
+        p.timing.expect_reply(p.io, 12);
         const Nanoseconds first = p.io.clock + 8 * character_9600;
         p.io.arrivals.assign(p.io.read, 0);
         for (int i = 0; i < 12; ++i) {

@@ -204,7 +204,7 @@ TEST(ReplyGather, ARequestSentEndsTheReply) {
     gather.expect(12, character(9600), pause(character(9600)));
     gather.taken(0, 0);
     ASSERT_TRUE(gather.hold_until(0, tracel20_limit).has_value());
-    gather.sent();
+    gather.over();
     EXPECT_FALSE(gather.hold_until(0, tracel20_limit).has_value());
     gather.taken(5 * ms, 0);
     EXPECT_FALSE(gather.hold_until(5 * ms, tracel20_limit).has_value()) << "an echo, say";

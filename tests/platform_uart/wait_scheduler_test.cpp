@@ -34,7 +34,7 @@ struct FakeLine {
     // told: the program tells its poll limit first, as the tools' status loop does.
     Wait wait(std::uint32_t limit, Nanoseconds arrival, bool told = false) {
         Wait w;
-        if (told) scheduler.expect_reads(limit);
+        if (told) scheduler.expect_status_reads(limit);
         for (; w.reads < limit; ++w.reads) {
             if (arrival != never && clock >= arrival) {
                 w.taken = true;

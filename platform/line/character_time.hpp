@@ -1,4 +1,4 @@
-// Time on a serial line, in nanoseconds of the monotonic clock (platform/monotonic_clock.hpp).
+// How long a character takes on a serial line, in nanoseconds (platform/monotonic_clock.hpp).
 //
 // Interface summary:
 //   character_time(p)    one character on the wire (start, data, parity and stop bits) at the
