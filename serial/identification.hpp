@@ -16,7 +16,9 @@
 #include <span>
 
 #include "serial/binary_frame.hpp"
-#include "serial/serial.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 
 namespace halvern {
 

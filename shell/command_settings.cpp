@@ -8,6 +8,7 @@
 #include "platform/console/cp437.hpp"
 #include "platform/files/dos_files.hpp"
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
 

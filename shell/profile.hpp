@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "serial/serial.hpp"
+#include "serial/variant.hpp"
 #include "settings/settings.hpp"
 #include "shell/ending.hpp"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 
 namespace halvern {

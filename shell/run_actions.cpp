@@ -15,6 +15,8 @@
 #include "platform/files/dos_files.hpp"
 #include "platform/reasons/failure_reason.hpp"
 #include "platform/session.hpp"
+#include "serial/initialize_port.hpp"
+#include "settings/settings.hpp"
 #include "shell/command_line.hpp"
 #include "shell/message_line.hpp"
 #include "shell/output_file.hpp"

@@ -18,8 +18,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "serial/serial.hpp"
-#include "settings/settings.hpp"
 #include "shell/profile.hpp"
 
 namespace halvern {

@@ -13,6 +13,7 @@
 #include "platform/console/script_frontend.hpp"
 #include "platform/files/dos_files.hpp"
 #include "platform/session.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"

@@ -5,7 +5,10 @@
 #include "platform/console/screen.hpp"
 #include "serial/binary_frame.hpp"
 #include "serial/identification.hpp"
-#include "serial/serial.hpp"
+#include "serial/packed_decimal.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "serial/serial.hpp"
+#include "serial/retry.hpp"
 
 namespace tracel20 {
 
