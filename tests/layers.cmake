@@ -57,3 +57,17 @@ foreach(case ${layer_cases})
                          "${pattern}'?:? (No such file or directory|file not found)")
   endif()
 endforeach()
+
+# Every header of every room compiles alone with its room's include path, so that an arrow a
+# header names is refused even where none of the room's own files includes that header.
+get_property(rooms GLOBAL PROPERTY HALVERN_ROOM_LIST)
+foreach(entry ${rooms})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 room)
+  list(GET fields 1 folder)
+  add_test(NAME layers_headers_of_${room}
+           COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER}
+                   "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${room},INCLUDE_DIRECTORIES>,|>"
+                   -DFOLDER=${CMAKE_SOURCE_DIR}/${folder} -DPROBE=${probe_dir}/${room}_header.cpp
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/layers_headers.cmake)
+endforeach()
