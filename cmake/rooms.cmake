@@ -67,3 +67,26 @@ function(halvern_test_headers name)
   add_library(${name} INTERFACE)
   target_include_directories(${name} INTERFACE ${HALVERN_ROOMS}/${name})
 endfunction()
+
+# Every folder of code under the given tops is a room: a new folder that is none would be built
+# by nothing, so the build says where its arrows are to be named.
+function(halvern_check_rooms)
+  get_property(rooms GLOBAL PROPERTY HALVERN_ROOM_LIST)
+  set(known)
+  foreach(entry ${rooms})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 1 folder)
+    list(APPEND known ${folder})
+  endforeach()
+  foreach(top ${ARGN})
+    file(GLOB_RECURSE code CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+         ${CMAKE_SOURCE_DIR}/${top}/*.cpp ${CMAKE_SOURCE_DIR}/${top}/*.hpp)
+    foreach(file ${code})
+      get_filename_component(folder ${file} DIRECTORY)
+      if(NOT folder IN_LIST known)
+        message(FATAL_ERROR "${folder}/ holds code but is no room: add a halvern_room line for "
+                            "it, with the rooms it uses, in CMakeLists.txt")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
