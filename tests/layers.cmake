@@ -30,7 +30,8 @@ set(layer_cases
   "halvern_instruments|instruments/sim/pty.hpp|refused"
   "halvern_instruments|serial/packed_decimal.hpp|taken"
   "halvern_sim|instruments/instrument.hpp|taken"
-  "halvern_export|platform/failure.hpp|refused"
+  "halvern_export|platform/console/screen.hpp|refused"
+  "halvern_export|platform/failure.hpp|taken"
   "halvern_export|serial/packed_decimal.hpp|refused"
   "halvern_export|records/record.hpp|taken")
 
