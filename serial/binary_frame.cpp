@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "serial/exchange_buffers.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
+#include "serial/set_command.hpp"
 #include "settings/settings.hpp"
 
 namespace halvern {

@@ -18,7 +18,9 @@
 #include <initializer_list>
 #include <span>
 
-#include "serial/serial.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 
 namespace halvern {
 

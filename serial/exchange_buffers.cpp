@@ -1,5 +1,7 @@
 // The two exchange buffers and the program's serial variant.
-#include "serial/serial.hpp"
+#include "serial/exchange_buffers.hpp"
+
+#include "serial/variant.hpp"
 
 namespace halvern {
 

@@ -1,6 +1,8 @@
 #include "serial/identification.hpp"
 
 #include "serial/binary_frame.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 
 namespace halvern {
 

@@ -17,7 +17,9 @@
 
 #include "serial/binary_frame.hpp"
 #include "serial/command_codes.hpp"
-#include "serial/serial.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 
 namespace halvern {
 

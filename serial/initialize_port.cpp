@@ -1,8 +1,10 @@
 // Programs the UART at `base`: the variant's data rate, 8 data bits, no parity, 1 stop bit,
 // no interrupts, modem lines low. The order of the register writes is the chip's protocol.
+#include "serial/initialize_port.hpp"
+
 #include "platform/com/com_ports.hpp"
 #include "platform/uart/registers.hpp"
-#include "serial/serial.hpp"
+#include "serial/variant.hpp"
 #include "settings/choices.hpp"
 #include "settings/settings.hpp"
 

@@ -9,8 +9,12 @@
 
 #include "serial/binary_frame.hpp"
 #include "serial/command_codes.hpp"
+#include "serial/exchange_buffers.hpp"
 #include "serial/frequency_bytes.hpp"
 #include "serial/memory_number.hpp"
+#include "serial/packed_decimal.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 
 namespace halvern {
 

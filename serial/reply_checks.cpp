@@ -1,6 +1,9 @@
 // Position-by-position checks of `response` against an expected layout.
 #include "serial/binary_frame.hpp"
-#include "serial/serial.hpp"
+#include "serial/exchange_buffers.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/packed_decimal.hpp"
+#include "serial/reply_layout.hpp"
 #include "settings/settings.hpp"
 
 namespace halvern {

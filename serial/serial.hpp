@@ -1,5 +1,5 @@
-// The serial link every tool shares (its chief header): the UART driver, the one-attempt
-// exchange, the exchange buffers, the retry rule and the reply checks.
+// The serial link every tool shares, as one header for a reader's overview: it declares
+// nothing, and the tree's own files include the parts they use instead.
 //
 // Interface summary (each part's header has its own):
 //   variant.hpp           the tool's serial variant, as data
@@ -7,30 +7,27 @@
 //   exchange_buffers.hpp  command, response, reply_length
 //   reply_layout.hpp      the language of expected replies, and the checks against it
 //   packed_decimal.hpp    two digits in a byte
-//   retry.hpp             the attempts' results and the retry rule, exchange(check, length)
-//   initialize_port()     programs the UART at `base` (register writes in the driver's fixed order)
-//   transmit_command()    one attempt: attempt_complete (0), attempt_failed (1: a time-out or a
-//                         bad echo), attempt_cancelled (2: ESC, where the variant has the cancel)
-//   set_command(frame)    a binary frame into `command`, followed by the end marker 0xFF
-//   set_command(line)     an ASCII command into `command`, followed by CR
+//   retry.hpp             one attempt (transmit_command) and the retry rule, exchange(check,
+//                         length)
+//   initialize_port.hpp   initialize_port(): the UART programmed at `base`
+//   set_command.hpp       set_command(frame), set_command(line): a request into `command`
+//   binary_frame.hpp      a binary request and the reply header
+//   frequency_bytes.hpp   five packed-decimal bytes of a frequency
+//   memory_number.hpp     a memory's four digits
+//   memory_request.hpp    a memory's request and the parts of its reply
+//   identification.hpp    the identification request and its reply
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string_view>
-
+#include "serial/binary_frame.hpp"
 #include "serial/exchange_buffers.hpp"
 #include "serial/frame_bytes.hpp"
+#include "serial/frequency_bytes.hpp"
+#include "serial/identification.hpp"
+#include "serial/initialize_port.hpp"
+#include "serial/memory_number.hpp"
+#include "serial/memory_request.hpp"
 #include "serial/packed_decimal.hpp"
 #include "serial/reply_layout.hpp"
 #include "serial/retry.hpp"
+#include "serial/set_command.hpp"
 #include "serial/variant.hpp"
-
-namespace halvern {
-
-std::int16_t initialize_port();
-
-void set_command(std::span<const std::uint8_t> frame);
-void set_command(std::string_view line);
-
-}  // namespace halvern

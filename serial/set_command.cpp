@@ -1,8 +1,11 @@
 // Requests into `command`: a binary frame with its end marker, or an ASCII line with its CR.
 // Bytes behind the request are left as they were; they are never sent.
+#include "serial/set_command.hpp"
+
 #include <algorithm>
 
-#include "serial/serial.hpp"
+#include "serial/exchange_buffers.hpp"
+#include "serial/frame_bytes.hpp"
 
 namespace halvern {
 

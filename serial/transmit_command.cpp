@@ -6,7 +6,10 @@
 #include "platform/console/console.hpp"
 #include "platform/console/keys.hpp"
 #include "platform/uart/registers.hpp"
-#include "serial/serial.hpp"
+#include "serial/exchange_buffers.hpp"
+#include "serial/frame_bytes.hpp"
+#include "serial/retry.hpp"
+#include "serial/variant.hpp"
 #include "settings/settings.hpp"
 
 namespace halvern {

@@ -9,6 +9,7 @@
 #include "platform/files/dos_files.hpp"
 #include "platform/utf8.hpp"
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"
 

@@ -25,11 +25,6 @@ std::int16_t exit_to_DOS() {  // NOLINT(readability-identifier-naming)
     return confirm(14, " EXIT TO DOS ", {12, 7, "Press 'Y' to exit,"});
 }
 
-// The same confirmation under the name one tool's menu knows it by.
-std::int16_t exit_to_dos() {
-    return exit_to_DOS();
-}
-
 std::int16_t confirm_download() {
     return confirm(column_of(profile->complete_title), profile->complete_title.text,
                    {7, 7, "Press 'Y' to download data,"});

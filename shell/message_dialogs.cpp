@@ -6,6 +6,7 @@
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/reasons/failure_reason.hpp"
+#include "settings/settings.hpp"
 #include "shell/beeps.hpp"
 #include "shell/shell.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "platform/console/progress.hpp"
 #include "platform/files/dos_files.hpp"
-#include "shell/shell.hpp"
+#include "settings/settings.hpp"
 
 namespace halvern {
 

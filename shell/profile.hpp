@@ -15,11 +15,14 @@
 #include <span>
 #include <string_view>
 
-#include "serial/serial.hpp"
 #include "settings/settings.hpp"
 #include "shell/ending.hpp"
 
 namespace halvern {
+
+// The tool's serial variant (serial/variant.hpp): the shell hands it on, and a dialog needs
+// nothing of it.
+struct Variant;
 
 // The column of a text placed by the centring rule.
 constexpr int centred = 0;

@@ -1,7 +1,9 @@
 // The profile in use, and the settings set to its defaults.
 #include <algorithm>
 
+#include "serial/variant.hpp"
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 
 namespace halvern {

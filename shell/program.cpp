@@ -2,6 +2,7 @@
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "serial/initialize_port.hpp"
 #include "shell/command_line.hpp"
 #include "shell/shell.hpp"
 

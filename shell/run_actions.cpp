@@ -17,6 +17,8 @@
 #include "platform/reasons/failure_reason.hpp"
 #include "platform/shutdown_steps.hpp"
 #include "platform/signals.hpp"
+#include "serial/initialize_port.hpp"
+#include "settings/settings.hpp"
 #include "shell/command_line.hpp"
 #include "shell/message_line.hpp"
 #include "shell/output_file.hpp"

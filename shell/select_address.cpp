@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/hex_digits.hpp"
+#include "settings/settings.hpp"
 #include "shell/key_list_dialog.hpp"
 #include "shell/shell.hpp"
 #include "shell/status_texts.hpp"

@@ -5,6 +5,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 
 namespace halvern {

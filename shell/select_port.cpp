@@ -1,6 +1,8 @@
 // The serial-port dialog: "1" to "4" choose the port, Enter keeps it; the UART is programmed
 // again either way.
+#include "serial/initialize_port.hpp"
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/key_list_dialog.hpp"
 #include "shell/shell.hpp"
 

@@ -1,6 +1,8 @@
 // The data-rate dialog: "1" to "5" choose the rate, Enter keeps it; the UART is programmed
 // again either way.
+#include "serial/initialize_port.hpp"
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/key_list_dialog.hpp"
 #include "shell/shell.hpp"
 

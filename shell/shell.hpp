@@ -18,8 +18,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "serial/serial.hpp"
-#include "settings/settings.hpp"
 #include "shell/profile.hpp"
 
 namespace halvern {
@@ -55,7 +53,6 @@ std::int16_t file_error();
 std::int16_t communication_error();
 std::int16_t download_complete();
 std::int16_t exit_to_DOS();  // NOLINT(readability-identifier-naming): the system's own name
-std::int16_t exit_to_dos();
 std::int16_t display_menu();
 std::int16_t display_status();
 std::int16_t select_port();

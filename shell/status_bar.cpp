@@ -3,6 +3,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/console/screen.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "shell/status_texts.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/keys.hpp"
-#include "shell/shell.hpp"
+#include "settings/settings.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 

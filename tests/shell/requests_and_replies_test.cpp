@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "serial/serial.hpp"
-#include "shell/shell.hpp"
+#include "serial/exchange_buffers.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/set_command.hpp"
+#include "settings/settings.hpp"
 
 namespace shell_test {
 namespace {

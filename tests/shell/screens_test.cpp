@@ -14,6 +14,7 @@
 #include "platform/exit_reports.hpp"
 #include "platform/files/dos_files.hpp"
 #include "platform/port_trouble.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"

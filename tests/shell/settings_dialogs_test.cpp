@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console/keys.hpp"
-#include "shell/shell.hpp"
+#include "settings/settings.hpp"
 #include "tests/shell/tool_cases.hpp"
 #include "tests/support/harness.hpp"
 

@@ -5,6 +5,7 @@
 
 #include "platform/console/console.hpp"
 #include "platform/console/script_frontend.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "shell/status_texts.hpp"
 #include "tests/shell/tool_cases.hpp"

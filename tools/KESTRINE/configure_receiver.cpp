@@ -7,7 +7,10 @@
 #include "serial/command_codes.hpp"
 #include "serial/frequency_bytes.hpp"
 #include "serial/identification.hpp"
-#include "serial/serial.hpp"
+#include "serial/packed_decimal.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
+#include "settings/settings.hpp"
 #include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 

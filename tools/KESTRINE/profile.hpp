@@ -1,6 +1,7 @@
 // KESTRINE's program profile and serial variant.
 #pragma once
 
+#include "serial/variant.hpp"
 #include "shell/profile.hpp"
 
 namespace kestrine {

@@ -1,8 +1,8 @@
 // The receiver mode dialog: "1" to "3" choose AM, NFM or WFM, Enter keeps the mode; then the
 // whole configuration, and the old mode comes back when it fails.
 #include "settings/choices.hpp"
+#include "settings/settings.hpp"
 #include "shell/key_list_dialog.hpp"
-#include "shell/shell.hpp"
 #include "tools/KESTRINE/actions.hpp"
 
 namespace kestrine {

@@ -28,7 +28,7 @@ constexpr std::array menu{
     halvern::MenuEntry{"<1>  Select Serial Port", halvern::select_port},
     halvern::MenuEntry{"<2>  Select Output Filename", halvern::select_filename},
     halvern::MenuEntry{"<3>  Download Memory Data", download_data},
-    halvern::MenuEntry{"<4>  Exit to DOS", halvern::exit_to_dos, true},
+    halvern::MenuEntry{"<4>  Exit to DOS", halvern::exit_to_DOS, true},
 };
 constexpr std::array panels{
     Panel{1, 15, "Serial Port:", 2, Value::port, 2},

@@ -1,6 +1,7 @@
 // RIVDL_20's program profile and serial variant.
 #pragma once
 
+#include "serial/variant.hpp"
 #include "shell/profile.hpp"
 
 namespace rivdl_20 {

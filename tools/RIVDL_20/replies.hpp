@@ -21,7 +21,7 @@
 
 #include "records/pattern.hpp"
 #include "records/rivelon_replies.hpp"
-#include "serial/serial.hpp"
+#include "serial/reply_layout.hpp"
 
 namespace rivdl_20 {
 

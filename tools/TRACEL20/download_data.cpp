@@ -10,6 +10,8 @@
 #include "records/memory_line.hpp"
 #include "serial/command_codes.hpp"
 #include "serial/memory_request.hpp"
+#include "serial/reply_layout.hpp"
+#include "serial/retry.hpp"
 #include "shell/memory_progress.hpp"
 #include "shell/output_file.hpp"
 #include "shell/shell.hpp"

@@ -18,9 +18,10 @@
 #include "platform/service_manager.hpp"
 #include "platform/signals.hpp"
 #include "platform/speaker/speaker.hpp"
+#include "serial/retry.hpp"
+#include "settings/settings.hpp"
 #include "shell/command_line.hpp"
 #include "shell/output_file.hpp"
-#include "shell/shell.hpp"
 #include "tools/TRACEL20/actions.hpp"
 #include "tools/TRACEL20/recorder.hpp"
 

@@ -1,6 +1,7 @@
 // TRACEL20's program profile and serial variant.
 #pragma once
 
+#include "serial/variant.hpp"
 #include "shell/profile.hpp"
 
 namespace tracel20 {

@@ -8,7 +8,9 @@
 //                       answered so, cancelled after ESC, else failed
 #pragma once
 
-#include "serial/serial.hpp"
+#include <cstdint>
+
+#include "serial/retry.hpp"
 
 namespace tracel20 {
 
