@@ -7,7 +7,7 @@
 #include "platform/com/com_devices.hpp"
 #include "platform/com/com_ports.hpp"
 #include "platform/line/real_line.hpp"
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 #include "platform/line/wire_trace.hpp"
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
@@ -60,7 +60,7 @@ void deliver_held_bytes() {
         com.device = std::make_unique<RealLine>(
             std::make_unique<NetworkLink>(*address, com_port_label(n), n), deliver_held_bytes);
     } else {
-        com.device = std::make_unique<RealLine>(std::make_unique<TtyLine>(where, name, n),
+        com.device = std::make_unique<RealLine>(std::make_unique<TtyFarEnd>(where, name, n),
                                                 deliver_held_bytes);
     }
     connect(com, n, com.device.get());

@@ -6,7 +6,7 @@
 #include "platform/line/line_timing.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/receive_buffer.hpp"
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 #include "platform/session.hpp"
 
 namespace pc {
@@ -52,8 +52,8 @@ struct RealLine::State final : LineIo {
             idle();  // the screen as it is now, "Downloading" and the like
             const short revents =
                 block_on_line(line.descriptor(), line.poll_events(), at + connection_look);
-            if (revents != 0) line.line_event(revents, received);
             at = monotonic_now();
+            if (revents != 0) line.line_event(revents, received, at);
             line.ensure_open(at);
         }
         return at;
@@ -63,7 +63,7 @@ struct RealLine::State final : LineIo {
                                          (line.holding() ? 0 : LSR_THRE | LSR_TEMT));
     }
     void deliver() override {
-        line.deliver();
+        line.deliver(now());
         timing.delivered();
     }
     void idle() override {
@@ -73,15 +73,15 @@ struct RealLine::State final : LineIo {
     bool can_sleep() override { return !received.ready() && line.is_open(); }
     Woken block(Nanoseconds until) override {
         const short revents = block_on_line(line.descriptor(), line.poll_events(), until);
-        if (revents != 0) line.line_event(revents, received);
         const Nanoseconds end = monotonic_now();
+        if (revents != 0) line.line_event(revents, received, end);
         received.touch(end);
         return {.at = end, .line_event = revents != 0};
     }
     Woken sleep(Nanoseconds until) override {
         block_on_keys(until);
-        line.pull(received);
         const Nanoseconds end = monotonic_now();
+        line.pull(received, end);
         received.touch(end);
         return {.at = end, .waiting = received.size()};
     }
@@ -91,8 +91,8 @@ struct RealLine::State final : LineIo {
     void access(Nanoseconds at) {
         received.access(
             at, [this] { return pause_limit(line.params()); },
-            [this] {
-                for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0;
+            [this, at] {
+                for (int chunks = 0; chunks < max_drain_chunks && line.pull(received, at) > 0;
                      ++chunks) {
                 }
             });
@@ -106,7 +106,7 @@ struct RealLine::State final : LineIo {
 };
 
 RealLine::RealLine(std::string path, std::string name, void (*deliver_step)())
-    : RealLine(std::make_unique<TtyLine>(std::move(path), std::move(name)), deliver_step) {}
+    : RealLine(std::make_unique<TtyFarEnd>(std::move(path), std::move(name)), deliver_step) {}
 
 RealLine::RealLine(std::unique_ptr<FarEnd> far_end, void (*deliver_step)())
     : state_(std::make_unique<State>(std::move(far_end), deliver_step)) {}
@@ -126,7 +126,7 @@ void RealLine::deliver_held() {
 
 void RealLine::let_go() {
     state_->before_change();
-    state_->line.let_go();
+    state_->line.let_go(state_->now());
 }
 
 void RealLine::configure(const LineParams& params) {
@@ -171,7 +171,7 @@ std::uint8_t RealLine::receive() {
     s.access(at);
     s.timing.moved(at, s.character(), s.line.holding());
     s.deliver();
-    if (!s.received.ready()) s.line.pull(s.received);
+    if (!s.received.ready()) s.line.pull(s.received, at);
     const bool fresh = s.received.ready();  // not the last byte again
     const std::uint8_t byte = s.received.take();
     if (fresh) s.timing.taken(at, s.received.size());
@@ -189,7 +189,7 @@ void RealLine::transmit(std::uint8_t byte) {
     s.access(at);
     const Nanoseconds character = s.character();
     if (s.timing.sending(at, character)) s.deliver();
-    s.line.send(byte);
+    s.line.send(byte, at);
     if (const auto due = s.timing.sent(at, character); due && s.deliver_step != nullptr) {
         run_when_due(s.deliver_step, *due);
     }
