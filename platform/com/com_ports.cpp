@@ -9,7 +9,7 @@
 #include "platform/job_stop.hpp"
 #include "platform/keys_idle.hpp"
 #include "platform/line/real_line.hpp"
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 #include "platform/line/wire_trace.hpp"
 #include "platform/network/network_address.hpp"
 #include "platform/network/network_link.hpp"
@@ -64,7 +64,7 @@ void deliver_held_bytes() {
             std::make_unique<NetworkLink>(*address, port_label(name, where), n),
             deliver_held_bytes);
     } else {
-        com.device = std::make_unique<RealLine>(std::make_unique<TtyLine>(where, name, n),
+        com.device = std::make_unique<RealLine>(std::make_unique<TtyFarEnd>(where, name, n),
                                                 deliver_held_bytes);
     }
     connect(com, n, com.device.get());

@@ -8,7 +8,7 @@
 #include "platform/line/line_timing.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/receive_buffer.hpp"
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 #include "platform/signals.hpp"
 
 namespace pc {
@@ -24,7 +24,7 @@ constexpr Nanoseconds connection_look = 10'000'000;
 struct RealLine::State final : LineIo {
     State(std::unique_ptr<FarEnd> far_end, void (*step)())
         : owned(std::move(far_end)), line(*owned), timing(*this), deliver_step(step) {}
-    ~State() { line.deliver(); }
+    ~State() { line.deliver(now()); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
@@ -49,8 +49,8 @@ struct RealLine::State final : LineIo {
             idle();  // the screen as it is now, "Downloading" and the like
             const short revents =
                 block_on_line(line.descriptor(), line.poll_events(), at + connection_look);
-            if (revents != 0) line.line_event(revents, received);
             at = now();
+            if (revents != 0) line.line_event(revents, received, at);
             line.ensure_open(at);
         }
         return at;
@@ -62,18 +62,19 @@ struct RealLine::State final : LineIo {
                                          (line.holding() ? 0 : LSR_THRE | LSR_TEMT));
     }
     void drain() override {
-        for (int chunks = 0; chunks < max_drain_chunks && line.pull(received) > 0; ++chunks) {
+        for (int chunks = 0; chunks < max_drain_chunks && line.pull(received, now()) > 0;
+             ++chunks) {
         }
         received.keep_newest();
     }
     Taken take() override {
-        if (!received.ready()) line.pull(received);
+        if (!received.ready()) line.pull(received, now());
         const bool fresh = received.ready();
         const std::uint8_t byte = received.take();
         return {.byte = byte, .fresh = fresh, .waiting = received.size()};
     }
-    void send(std::uint8_t byte) override { line.send(byte); }
-    void deliver() override { line.deliver(); }
+    void send(std::uint8_t byte) override { line.send(byte, now()); }
+    void deliver() override { line.deliver(now()); }
     void deliver_at(Nanoseconds at) override {
         if (deliver_step != nullptr) run_when_due(deliver_step, at);
     }
@@ -83,7 +84,7 @@ struct RealLine::State final : LineIo {
     void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override {
         line.set_modem_lines(dtr, rts, at);
     }
-    void let_go() override { line.let_go(); }
+    void let_go() override { line.let_go(now()); }
     void idle() override {
         frontend().work();
         safe_point();
@@ -91,18 +92,20 @@ struct RealLine::State final : LineIo {
     bool can_sleep() override { return !received.ready() && line.is_open(); }
     Woken block(Nanoseconds until) override {
         const short revents = block_on_line(line.descriptor(), line.poll_events(), until);
-        if (revents != 0) line.line_event(revents, received);
-        return {.at = now(), .line_event = revents != 0};
+        const Nanoseconds end = now();
+        if (revents != 0) line.line_event(revents, received, end);
+        return {.at = end, .line_event = revents != 0};
     }
     Woken sleep(Nanoseconds until) override {
         block_on_keys(until);
-        line.pull(received);
-        return {.at = now(), .waiting = received.size()};
+        const Nanoseconds end = now();
+        line.pull(received, end);
+        return {.at = end, .waiting = received.size()};
     }
 };
 
 RealLine::RealLine(std::string path, std::string name, void (*deliver_step)())
-    : RealLine(std::make_unique<TtyLine>(std::move(path), std::move(name)), deliver_step) {}
+    : RealLine(std::make_unique<TtyFarEnd>(std::move(path), std::move(name)), deliver_step) {}
 
 RealLine::RealLine(std::unique_ptr<FarEnd> far_end, void (*deliver_step)())
     : state_(std::make_unique<State>(std::move(far_end), deliver_step)) {}

@@ -1,5 +1,5 @@
 // The line to a real far end behind a COM port: a tty (built-in port, USB adapter,
-// pseudo-terminal, tty_line.hpp) or a serial server on the network
+// pseudo-terminal, tty_far_end.hpp) or a serial server on the network
 // (platform/network/network_link.hpp), with the 8250's receive rule (receive_buffer.hpp) and
 // the timing of a line that blocks (line_timing.hpp). It does the I/O; the timing decides.
 //

@@ -11,25 +11,25 @@
 //                              since the port was taken, or since a good one was lost, from
 //                              its start until the server's first answer (rfc2217) or the
 //                              connect (socket://), 3 s at most (a connect still under way
-//                              then fails as timed out); the line's access waits for it
+//                              then fails as timed out); the line's access waits for it. When
+//                              it connects and how long it is waited for: connect_policy.hpp
 //   ensure_open(at)            connects as far as it can without waiting; true once open. A
-//                              failed connection is tried again after retry_interval; its
-//                              reason, and that of a lost connection, is kept for stderr at
-//                              exit as it stands then (none once a connection has lasted a
-//                              second); one the server ends within that second is tried
-//                              again after retry_interval too. A server that ends it within
-//                              that second having sent only printable text, and no answer to
-//                              our COM-PORT-OPTION commands, refused: "the server says: Port's
-//                              device already in use" is the reason
-//   pull(into), line_event(revents, into)   the data bytes the server sent, every command and
-//                              subnegotiation taken out; negotiations are answered at once
-//   holding(), send(byte)      the transmit holding register: full while much waits unsent
+//                              failed connection, or one the server ends within a second, is
+//                              tried again after retry_interval; its reason, and that of a
+//                              lost connection, is kept for stderr at exit as it stands then
+//                              (none once a connection has lasted a second). A server that
+//                              turned us away with a text (refusal_text.hpp): "the server
+//                              says: Port's device already in use" is the reason
+//   pull(into, at), line_event(revents, into, at)   the data bytes the server sent, every
+//                              command and subnegotiation taken out; negotiations are answered
+//                              at once
+//   holding(), send(byte, at)  the transmit holding register: full while much waits unsent
 //                              and while a connection is under way;
-//   deliver()                  bytes written go out once the program stops writing: a
+//   deliver(at)                bytes written go out once the program stops writing: a
 //                              request in one segment and one system call
 //   configure(params, at), set_modem_lines(dtr, rts, at)   sent at once when connected, and
 //                              again at every connection; they connect nothing
-//   let_go()                   what waits is sent, then the connection is closed (the program
+//   let_go(at)                 what waits is sent, then the connection is closed (the program
 //                              waits for a key); the next use connects again at once
 //   is_open(), opens()         whether it is open now, and how often it was opened
 //
@@ -67,17 +67,18 @@ class NetworkLink final : public FarEnd {
     int opens() const override;
     int descriptor() const override;
     short poll_events() const override;
-    void line_event(short revents, ReceiveBuffer& into) override;
     const std::optional<LineParams>& params() const override;
     void configure(const LineParams& params, Nanoseconds at) override;
     void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override;
-    std::size_t pull(ReceiveBuffer& into) override;
+    std::size_t pull(ReceiveBuffer& into, Nanoseconds at) override;
     bool holding() const override;
-    void send(std::uint8_t byte) override;
-    void deliver() override;
-    void let_go() override;
+    void send(std::uint8_t byte, Nanoseconds at) override;
+    void deliver(Nanoseconds at) override;
+    void let_go(Nanoseconds at) override;
 
   private:
+    void broke(Nanoseconds at) override;
+
     struct State;
     std::unique_ptr<State> state_;
 };

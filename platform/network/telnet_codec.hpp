@@ -99,8 +99,6 @@ class TelnetOptions {
     TelnetOptions();
     // The server's WILL, WONT, DO or DONT for `option`: our answer goes to `out`.
     void answer(std::uint8_t verb, std::uint8_t option, TelnetBytes& out);
-    bool we_do(std::uint8_t option) const { return ours_[option] == Side::yes; }
-    bool server_does(std::uint8_t option) const { return theirs_[option] == Side::yes; }
 
   private:
     enum class Side : std::uint8_t { no, asked, yes };

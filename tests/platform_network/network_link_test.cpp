@@ -41,7 +41,8 @@ Bytes data_from(pc::NetworkLink& link, std::size_t count) {
     pc::ReceiveBuffer buffer;
     const std::int64_t until = now() + 2'000'000'000;
     while (buffer.size() < count && link.is_open() && now() < until) {
-        if (link.pull(buffer) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (link.pull(buffer, now()) == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return taken(buffer);
 }
@@ -60,14 +61,14 @@ TEST(NetworkLink, AtEveryConnectionTheNegotiationSettingsModemLinesAndPurgeGoOut
         ASSERT_TRUE(connect(link)) << connection;
         ASSERT_TRUE(server.accept());
         EXPECT_EQ(server.read(expected.size()), expected) << "connection " << connection;
-        link.send(0xFF);
-        link.send(0x0D);
-        link.deliver();
+        link.send(0xFF, now());
+        link.send(0x0D, now());
+        link.deliver(now());
         EXPECT_EQ(server.read(3), (Bytes{0xFF, 0xFF, 0x0D})) << "0xFF doubled";
         server.drop_client();  // a pulled cable: the next use connects again
         pc::ReceiveBuffer ignored;
         for (int i = 0; i < 2000 && link.is_open(); ++i) {
-            link.pull(ignored);
+            link.pull(ignored, now());
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         EXPECT_FALSE(link.is_open()) << "the drop is noticed";
@@ -108,7 +109,7 @@ TEST(NetworkLink, TheServersCommandsNeverReachTheDataWhereverTheReadsSplitThem) 
         // The first part is read on its own before the rest is sent.
         const std::int64_t until = now() + 1'000'000'000;
         std::size_t read = 0;
-        while (read < split && now() < until) read += link.pull(buffer);
+        while (read < split && now() < until) read += link.pull(buffer, now());
         Bytes got = taken(buffer);
         server.write(Bytes(stream.begin() + split, stream.end()));
         const Bytes rest = data_from(link, data.size() - got.size());
@@ -116,7 +117,7 @@ TEST(NetworkLink, TheServersCommandsNeverReachTheDataWhereverTheReadsSplitThem) 
         EXPECT_EQ(got, data) << "split at " << split;
         EXPECT_EQ(server.read_all(20), (Bytes{0xFF, 0xFE, 0x01})) << "the offer to echo is refused";
         server.drop_client();
-        while (link.is_open()) link.pull(buffer);
+        while (link.is_open()) link.pull(buffer, now());
     }
 }
 
@@ -128,9 +129,9 @@ TEST(NetworkLink, ARawSocketCarriesBytesAsTheyAre) {
     link.set_modem_lines(true, true, now());
     ASSERT_TRUE(connect(link));
     ASSERT_TRUE(server.accept());
-    link.send(0xFF);
-    link.send(0xFA);
-    link.deliver();
+    link.send(0xFF, now());
+    link.send(0xFA, now());
+    link.deliver(now());
     EXPECT_EQ(server.read_all(50), (Bytes{0xFF, 0xFA})) << "no negotiation, nothing doubled";
     server.write({0xFF, 0xFB, 0x01, 0xFD});
     EXPECT_EQ(data_from(link, 4), (Bytes{0xFF, 0xFB, 0x01, 0xFD}));
@@ -226,15 +227,15 @@ TEST(NetworkLink, ARefusalTextOvertakenByTheResetIsStillTheReason) {
                              label, 1);
         ASSERT_TRUE(connect(link));
         ASSERT_TRUE(server.accept());
-        link.send(0xFE);  // left unread by the server, as ser2net leaves our opening
-        link.deliver();
+        link.send(0xFE, now());  // left unread by the server, as ser2net leaves our opening
+        link.deliver(now());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::string said = "Port already in use\r\n";
         server.write(Bytes(said.begin(), said.end()));
         server.drop_client();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reset is in
-        link.send(0xFE);
-        link.deliver();
+        link.send(0xFE, now());
+        link.deliver(now());
         EXPECT_FALSE(link.is_open()) << scheme;
         EXPECT_EQ(pc::take_exit_reports(),
                   std::vector<std::string>{label + ": the server says: Port already in use"})

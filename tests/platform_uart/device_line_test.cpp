@@ -14,7 +14,7 @@
 #include "platform/exit_reports.hpp"
 #include "platform/line/line_wait.hpp"
 #include "platform/line/real_line.hpp"
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 #include "pty_fixture.hpp"
 
 namespace {
@@ -607,8 +607,8 @@ TEST(DeviceLine, AShortBlockHearsALineOpenedAgainUnderItsNumber) {
 TEST(DeviceLine, TheFirstReplyAfterATakeAgainWakesTheWait) {
     Pty far;
     ASSERT_TRUE(far.ok());
-    auto owned = std::make_unique<pc::TtyLine>(far.slave(), "COM1");
-    const pc::TtyLine& tty = *owned;
+    auto owned = std::make_unique<pc::TtyFarEnd>(far.slave(), "COM1");
+    const pc::TtyFarEnd& tty = *owned;
     pc::RealLine line(std::move(owned));
     line.configure({.bits_per_second = 9600});
     struct Heard {

@@ -3,7 +3,7 @@
 // settings applied again at every open.
 //
 // Interface summary:
-//   TtyLine(path, name, com)     nothing is opened yet; name ("COM1") leads the reason when the
+//   TtyFarEnd(path, name, com)     nothing is opened yet; name ("COM1") leads the reason when the
 //                                device cannot be opened, com numbers the trace's lines
 //   ensure_open(at)              opens the device raw when it is closed, unless it is the
 //                                system console (system_console.hpp) or another program's
@@ -14,16 +14,16 @@
 //   configure(params, at), set_modem_lines(dtr, rts, at)
 //                                kept for every later open, applied now when open (they open
 //                                nothing); the modem lines first thing after each open
-//   pull(into)                   one read of whatever the tty holds; the number of bytes
-//   send(byte)                   the transmit holding register; bytes written back to back are
+//   pull(into, at)               one read of whatever the tty holds; the number of bytes
+//   send(byte, at)               the transmit holding register; bytes written back to back are
 //                                held back (a command buffer's worth at most) until deliver
-//   deliver()                    the bytes held back to the tty in one write; what it does not
+//   deliver(at)                  the bytes held back to the tty in one write; what it does not
 //                                take (EAGAIN) waits as in the holding register: THRE clear;
 //                                a byte written meanwhile waits too, and once a command
 //                                buffer's worth waits it replaces the last one
-//   line_event(revents, into)    what poll() reported on the descriptor
+//   line_event(revents, into, at)  what poll() reported on the descriptor
 //   close_line()                 after an error: the bytes held back are lost
-//   let_go()                     the bytes held back to the tty, then closed, its locks gone;
+//   let_go(at)                   the bytes held back to the tty, then closed, its locks gone;
 //                                the trace tells it, as it tells each open
 //
 // The device is held for exclusive use while open (tty_open, and our own UUCP lock file); one
@@ -51,12 +51,12 @@
 
 namespace pc {
 
-class TtyLine final : public FarEnd {
+class TtyFarEnd final : public FarEnd {
   public:
-    TtyLine(std::string path, std::string name, int com = 0);
-    ~TtyLine() override;
-    TtyLine(const TtyLine&) = delete;
-    TtyLine& operator=(const TtyLine&) = delete;
+    TtyFarEnd(std::string path, std::string name, int com = 0);
+    ~TtyFarEnd() override;
+    TtyFarEnd(const TtyFarEnd&) = delete;
+    TtyFarEnd& operator=(const TtyFarEnd&) = delete;
 
     const std::string& path() const { return path_; }
     int descriptor() const override { return fd_; }
@@ -69,15 +69,19 @@ class TtyLine final : public FarEnd {
     bool ensure_open(Nanoseconds at) override;
     void configure(const LineParams& params, Nanoseconds at) override;
     void set_modem_lines(bool dtr, bool rts, Nanoseconds at) override;
-    std::size_t pull(ReceiveBuffer& into) override;
-    void send(std::uint8_t byte) override;
-    void deliver() override;
-    void line_event(short revents, ReceiveBuffer& into) override;
-    void let_go() override;
+    std::size_t pull(ReceiveBuffer& into, Nanoseconds at) override;
+    void send(std::uint8_t byte, Nanoseconds at) override;
+    void deliver(Nanoseconds at) override;
+    void let_go(Nanoseconds at) override;
     void close_line();
 
   private:
+    void broke(Nanoseconds /*at*/) override { close_line(); }
+    void deliver_held();
     Result<void> claim();
+
+    static constexpr Nanoseconds open_retry =
+        100'000'000;  // a failed open is tried again after this
 
     std::string path_;
     std::string name_;
@@ -88,8 +92,8 @@ class TtyLine final : public FarEnd {
     int opens_ = 0;
     std::optional<LineParams> params_;  // applied at every (re)open
     std::optional<std::pair<bool, bool>> modem_;
-    std::optional<Nanoseconds> failed_at_;  // last failed open
-    std::array<std::uint8_t, 32> held_{};   // bytes written that did not leave yet
+    Reopening reopening_{open_retry};
+    std::array<std::uint8_t, 32> held_{};  // bytes written that did not leave yet
     std::size_t held_count_ = 0;
     bool refused_ = false;      // the tty took no more of them (EAGAIN)
     bool low_latency_ = false;  // asked for at the open: ended at the close

@@ -1,4 +1,4 @@
-#include "platform/line/tty_line.hpp"
+#include "platform/line/tty_far_end.hpp"
 
 #include <grp.h>
 #include <poll.h>
@@ -16,9 +16,6 @@
 
 namespace pc {
 namespace {
-
-constexpr Nanoseconds open_retry = 100'000'000;  // a failed open is tried again after this
-constexpr std::size_t read_chunk = 4096;
 
 // The one form of the reason, with the holder where a lock file names it.
 std::string in_use_reason(int pid) {
@@ -50,19 +47,19 @@ Failure open_failure(Failure failure, const std::string& path) {
 
 }  // namespace
 
-TtyLine::TtyLine(std::string path, std::string name, int com)
+TtyFarEnd::TtyFarEnd(std::string path, std::string name, int com)
     : path_(std::move(path)),
       name_(std::move(name)),
       source_(port_label(name_, path_)),
       com_(com) {}
 
-TtyLine::~TtyLine() {
-    deliver();
+TtyFarEnd::~TtyFarEnd() {
+    deliver_held();
     close_line();
 }
 
 // The device opened for this program alone, or why it is not.
-Result<void> TtyLine::claim() {
+Result<void> TtyFarEnd::claim() {
     if (is_system_console(path_)) {
         return Failure{0, "the system console; map " + (name_.empty() ? "the port" : name_) +
                               " to the instrument's port"};
@@ -77,17 +74,17 @@ Result<void> TtyLine::claim() {
     return open_failure(opened.failure(), path_);
 }
 
-bool TtyLine::ensure_open(Nanoseconds at) {
+bool TtyFarEnd::ensure_open(Nanoseconds at) {
     if (fd_ >= 0) return true;
-    if (failed_at_ && at - *failed_at_ < open_retry) return false;
+    if (!reopening_.may_try(at)) return false;
     // What is told at exit is the port's state then: the last open's reason, none once it works.
     if (const Result<void> claimed = claim(); !claimed) {
-        failed_at_ = at;
+        reopening_.failed(at);
         set_port_trouble(source_, claimed.failure().text);
         return false;
     }
     clear_port_trouble(source_);
-    failed_at_.reset();
+    reopening_.opened();
     ++opens_;
     trace_note(com_, "took " + path_);
     if (params_ && !tty_apply(fd_, *params_)) {
@@ -101,26 +98,26 @@ bool TtyLine::ensure_open(Nanoseconds at) {
 }
 
 // Kept for the next open; the device is not opened for them.
-void TtyLine::configure(const LineParams& params, Nanoseconds /*at*/) {
-    deliver();  // bytes written before the change leave at the old settings
+void TtyFarEnd::configure(const LineParams& params, Nanoseconds /*at*/) {
+    deliver_held();  // bytes written before the change leave at the old settings
     params_ = params;
     if (fd_ >= 0 && !tty_apply(fd_, params)) close_line();
 }
 
-void TtyLine::set_modem_lines(bool dtr, bool rts, Nanoseconds /*at*/) {
+void TtyFarEnd::set_modem_lines(bool dtr, bool rts, Nanoseconds /*at*/) {
     modem_ = {dtr, rts};
     if (fd_ >= 0 && !tty_set_modem_lines(fd_, dtr, rts)) close_line();
 }
 
-void TtyLine::let_go() {
+void TtyFarEnd::let_go(Nanoseconds /*at*/) {
     if (fd_ < 0) return;
-    deliver();
+    deliver_held();
     close_line();
     trace_note(com_, "let go of " + path_);
 }
 
 // After an error the device is opened again at the next use; what was received stays readable.
-void TtyLine::close_line() {
+void TtyFarEnd::close_line() {
     if (fd_ >= 0) {
         rx_trigger_.give_back();
         if (low_latency_) tty_end_low_latency(fd_);
@@ -133,7 +130,7 @@ void TtyLine::close_line() {
     refused_ = false;
 }
 
-std::size_t TtyLine::pull(ReceiveBuffer& into) {
+std::size_t TtyFarEnd::pull(ReceiveBuffer& into, Nanoseconds /*at*/) {
     if (fd_ < 0) return 0;
     std::uint8_t chunk[read_chunk];
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
@@ -147,7 +144,11 @@ std::size_t TtyLine::pull(ReceiveBuffer& into) {
     return 0;
 }
 
-void TtyLine::deliver() {
+void TtyFarEnd::deliver(Nanoseconds /*at*/) {
+    deliver_held();
+}
+
+void TtyFarEnd::deliver_held() {
     if (fd_ < 0 || held_count_ == 0) return;
     const ssize_t n = ::write(fd_, held_.data(), held_count_);
     if (n < 0) {
@@ -165,15 +166,15 @@ void TtyLine::deliver() {
     refused_ = held_count_ > 0;
 }
 
-short TtyLine::poll_events() const {
-    return static_cast<short>(POLLIN | (refused_ ? POLLOUT : 0));
+short TtyFarEnd::poll_events() const {
+    return watch_events(refused_);
 }
 
 // Bytes written back to back leave together once the program waits (deliver): the line's
 // pace is the tty's to keep either way, and one write a request costs far less than one a byte.
-void TtyLine::send(std::uint8_t byte) {
+void TtyFarEnd::send(std::uint8_t byte, Nanoseconds /*at*/) {
     if (fd_ < 0) return;  // no instrument is there: the byte is lost
-    if (refused_) deliver();
+    if (refused_) deliver_held();
     // A tty found full just now (by the delivery before this byte) costs no byte the program
     // saw room for: only a byte written while every place is taken replaces the last one.
     if (refused_ && held_count_ == held_.size()) {
@@ -181,13 +182,7 @@ void TtyLine::send(std::uint8_t byte) {
         return;
     }
     held_[held_count_++] = byte;
-    if (held_count_ == held_.size()) deliver();
-}
-
-void TtyLine::line_event(short revents, ReceiveBuffer& into) {
-    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) pull(into);
-    if ((revents & POLLOUT) != 0) deliver();
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) close_line();
+    if (held_count_ == held_.size()) deliver_held();
 }
 
 }  // namespace pc
