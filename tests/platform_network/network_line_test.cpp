@@ -15,7 +15,7 @@
 #include "platform/com/com_ports.hpp"
 #include "platform/exit_reports.hpp"
 #include "platform/network/telnet_codec.hpp"
-#include "platform_uart/com_fixture.hpp"
+#include "platform_line/com_fixture.hpp"
 
 namespace {
 

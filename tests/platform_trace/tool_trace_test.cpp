@@ -10,7 +10,7 @@
 
 #include "instruments/kestrine.hpp"
 #include "platform/line/wire_trace.hpp"
-#include "platform_uart/pty_fixture.hpp"
+#include "platform_line/pty_fixture.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/KESTRINE/profile.hpp"
 

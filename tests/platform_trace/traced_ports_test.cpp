@@ -16,8 +16,8 @@
 #include "platform/exit_reports.hpp"
 #include "platform/line/peer_backend.hpp"
 #include "platform/line/wire_trace.hpp"
-#include "platform_uart/com_fixture.hpp"
-#include "platform_uart/pty_fixture.hpp"
+#include "platform_line/com_fixture.hpp"
+#include "platform_line/pty_fixture.hpp"
 
 namespace {
 

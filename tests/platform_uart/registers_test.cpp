@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "com_fixture.hpp"
 #include "platform/uart/uart8250.hpp"
+#include "platform_line/com_fixture.hpp"
 
 namespace {
 
