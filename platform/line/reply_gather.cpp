@@ -37,4 +37,31 @@ void ReplyGather::held(Nanoseconds at, std::size_t received) {
     }
 }
 
+// The rest is due a byte time per byte after the first; those in with it came a byte time
+// apart at the most.
+std::optional<Nanoseconds> ReplyGather::rest_due(Nanoseconds first, std::size_t waiting,
+                                                 Nanoseconds limit) const {
+    const auto in = std::max<std::size_t>(waiting, 1);
+    const bool gathered = run_ >= run_to_gather && run_ % look_every != 0;
+    if (!gathered || !paced() || taken_ != 0 || in >= expected_ || limit <= 0) {
+        return std::nullopt;
+    }
+    const Nanoseconds rest = static_cast<Nanoseconds>(expected_ - in) * character_;
+    if (rest > limit) return std::nullopt;
+    return first + rest;
+}
+
+void ReplyGather::gathering(Nanoseconds first, std::size_t waiting) {
+    const auto in = std::max<std::size_t>(waiting, 1);
+    start_ = first - static_cast<Nanoseconds>(in - 1) * character_;
+    deferred_ = slept_ = true;
+}
+
+// Byte k of the reply (from 0) came k byte times after the first, or later.
+Nanoseconds ReplyGather::credit(Nanoseconds at) const {
+    if (!deferred_ || taken_ == 0) return 0;
+    const Nanoseconds came = start_ + static_cast<Nanoseconds>(taken_ - 1) * character_;
+    return std::max(at - came, Nanoseconds{0});
+}
+
 }  // namespace pc
