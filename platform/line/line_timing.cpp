@@ -54,6 +54,13 @@ void LineTiming::wait_step(LineIo& io) {
             wait_.blocked(start, woken.at, woken.waiting != 0);
             return;
         }
+        if (const auto until = reply_.reply_due(start, wait_.wire_free(), wait_.until_limit())) {
+            const LineIo::Woken woken = io.sleep(*until);
+            last_access_ = woken.at;
+            reply_.slept_through(woken.at, woken.waiting, wait_.wire_free());
+            wait_.blocked(start, woken.at, woken.waiting != 0);
+            return;
+        }
     }
     const std::uint8_t before = io.status();
     const LineIo::Woken woken = io.block(wait_.slice_end(start));
@@ -66,7 +73,7 @@ void LineTiming::wait_step(LineIo& io) {
 // A reply's first byte on a paced line: held back until the rest is due (reply_gather.hpp).
 void LineTiming::gather_rest(LineIo& io, const LineIo::Woken& first) {
     if (const auto until = reply_.rest_due(first.at, first.waiting, wait_.limit_told())) {
-        reply_.gathering(first.at, first.waiting);
+        reply_.gathering(first.at, first.waiting, wait_.wire_free());
         last_access_ = io.sleep(*until).at;
     }
 }

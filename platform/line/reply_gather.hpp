@@ -21,7 +21,14 @@
 //                                wait may sleep to, before the program has it, so that the whole
 //                                reply is taken in at once (nullopt: it is handed on at once);
 //                                `limit`: the program's poll limit for a byte, as a time
-//   gathering(first, waiting)    the wait sleeps so
+//   gathering(first, waiting, gone)
+//                                the wait sleeps so; `gone`: when the request had left
+//   reply_due(now, gone, limit)  the request left at `gone` and the instrument's answer time is
+//                                known: when a wait for the first byte may sleep to, without
+//                                watching the line, so that the whole reply is in (nullopt: it
+//                                watches the line as ever); `limit` as for hold_until
+//   slept_through(at, received, gone)
+//                                that sleep ended at `at` with `received` bytes waiting
 //   credit(at)                   the program took the last byte waiting at `at`: how long ago it
 //                                would have had it, had the wait not slept (0 for none)
 //   paced()                      whether replies on this line are still gathered
@@ -42,11 +49,14 @@
 // time per byte after it), and the program takes the whole reply in a row, woken twice a reply
 // (its first byte, the sleep's end) where the sleeps above wake it three or four times. Every
 // look_every-th reply is slept through as above, so that a line that no longer keeps its rate
-// is seen. The program's poll counts stay
-// those of the line: the wait for the first byte ends when it came, and when a reply stops
-// short, the wait for its missing byte is credited with the time since the last one came, so
-// that its time-out ends when it would have. A reply whole with its first byte (a line that
-// writes replies at once) is handed on at once.
+// is seen. And where the time from a request's end to its reply's first byte is known (the
+// least of those heard) and short (an instrument that answers at once, within two byte
+// times), the wait for the reply sleeps until the reply is due in whole: woken once a reply. Every
+// time_every-th reply has its first byte heard again; a reply not begun when the sleep ends makes
+// the time unknown until one is heard. The program's poll counts stay those of the line: the wait
+// for the first byte ends when it came, and when a reply stops short, the wait for its missing byte
+// is credited with the time since the last one came, so that its time-out ends when it would have.
+// A reply whole with its first byte (a line that writes replies at once) is handed on at once.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +73,8 @@ class ReplyGather {
     static constexpr std::uint32_t burst_allowance = 2;     // bytes a late first wake-up may add
     static constexpr int strikes_out = 2;    // replies slept through in a row that outran a sleep
     static constexpr int run_to_gather = 2;  // replies at the rate in a row: the line is paced
-    static constexpr int look_every = 16;    // replies: one of them is slept through as above
+    static constexpr int look_every = 64;    // replies: one of them is slept through as above
+    static constexpr int time_every = 8;     // replies: one of them has its first byte heard
 
     void expect(std::uint32_t bytes, Nanoseconds character, Nanoseconds pause) {
         if (slept_ && !outran_ && !deferred_) strikes_ = 0;
@@ -88,7 +99,10 @@ class ReplyGather {
 
     std::optional<Nanoseconds> rest_due(Nanoseconds first, std::size_t waiting,
                                         Nanoseconds limit) const;
-    void gathering(Nanoseconds first, std::size_t waiting);
+    void gathering(Nanoseconds first, std::size_t waiting, Nanoseconds gone);
+    std::optional<Nanoseconds> reply_due(Nanoseconds now, Nanoseconds gone,
+                                         Nanoseconds limit) const;
+    void slept_through(Nanoseconds at, std::size_t received, Nanoseconds gone);
     Nanoseconds credit(Nanoseconds at) const;
 
     bool paced() const { return strikes_ < strikes_out; }
@@ -98,12 +112,13 @@ class ReplyGather {
     std::uint32_t taken_ = 0;     // bytes of it read so far
     Nanoseconds character_ = 0;
     Nanoseconds pause_ = 0;
-    Nanoseconds start_ = 0;  // when the first was in, as far as is known
-    int strikes_ = 0;        // of those replies in a row
-    bool slept_ = false;     // this reply was slept through
-    bool outran_ = false;    // and it was whole before a sleep ended
-    int run_ = 0;            // replies in a row slept through that came no faster than the rate
-    bool deferred_ = false;  // this reply's first byte was held back until its rest was due
+    Nanoseconds start_ = 0;    // when the first was in, as far as is known
+    int strikes_ = 0;          // of those replies in a row
+    bool slept_ = false;       // this reply was slept through
+    bool outran_ = false;      // and it was whole before a sleep ended
+    int run_ = 0;              // replies in a row slept through that came no faster than the rate
+    Nanoseconds answer_ = -1;  // the first byte's time after the request had gone (-1: unknown)
+    bool deferred_ = false;    // this reply's first byte was held back until its rest was due
 };
 
 }  // namespace pc

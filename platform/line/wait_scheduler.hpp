@@ -24,6 +24,7 @@
 //   until_limit()                the time those reads stand for (0 or less: not told)
 //   reads_told()                 those reads still to be made (0: not told)
 //   limit_told()                 the time of the last poll limit told, a whole wait's (0: none)
+//   wire_free()                  when the bytes sent so far will have left
 //   credit(time)                 the wait begun is `time` old already: a program that would
 //                                have begun it then has made its status reads of that time
 //
@@ -84,6 +85,7 @@ class WaitScheduler {
 
     void expect_status_reads(std::uint32_t reads);
     Nanoseconds limit_told() const { return told_; }
+    Nanoseconds wire_free() const { return wire_free_; }
     void credit(Nanoseconds time) { bank_ += time; }
 
     Nanoseconds slice() const { return slice_; }

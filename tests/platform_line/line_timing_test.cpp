@@ -424,14 +424,15 @@ TEST(LineTiming, ALineOpenedAgainIsJudgedAnew) {
 }
 
 // On a line that has kept its rate, a reply's first byte is held back until the rest is due:
-// the program takes it whole after two blocks, and the poll counts stay the line's: a reply that
-// stops short times out as long after its last byte as the limit says.
+// the program takes it whole after two blocks; once the time to a reply's first byte is known,
+// after one sleep. The poll counts stay the line's: a reply that stops short times out as long
+// after its last byte as the limit says.
 TEST(LineTiming, APacedLineHandsTheReplyOnWholeAndKeepsItsTimeOuts) {
     Program p;
-    const auto reply = [&](std::size_t bytes) {
+    const auto reply = [&](std::size_t bytes, Nanoseconds answer = 0) {
         p.write(7);
         p.timing.expect_reply(p.io, 12);
-        const Nanoseconds first = p.io.clock + 8 * character_9600;
+        const Nanoseconds first = p.io.clock + 8 * character_9600 + answer;
         p.io.arrivals.assign(p.io.read, 0);
         for (std::size_t i = 0; i < bytes; ++i) {
             p.io.arrivals.push_back(first + static_cast<Nanoseconds>(i) * character_9600);
@@ -451,11 +452,19 @@ TEST(LineTiming, APacedLineHandsTheReplyOnWholeAndKeepsItsTimeOuts) {
     EXPECT_EQ(reply(12), 2) << "the first byte, then the rest";
     EXPECT_EQ(p.io.clock, p.io.arrivals.back()) << "ends as its last byte comes";
     EXPECT_LT(p.io.clock - start, 20 * character_9600 + 1 * ms);
-
+    EXPECT_EQ(reply(12), 1) << "the time to its first byte known: one sleep";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
     reply(5);
     const Nanoseconds last = p.io.arrivals.back();
     EXPECT_GE(p.io.clock, last + 60 * ms) << "a reply that stops short";
     EXPECT_LE(p.io.clock, last + 60 * ms + 4 * us);
+
+    EXPECT_EQ(reply(12), 2) << "its first byte heard again";
+    EXPECT_GE(reply(12, 3 * ms), 2) << "a later answer: what the sleep found, then the rest";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
+    EXPECT_EQ(reply(12, 3 * ms), 2) << "an answer that takes longer is heard";
+    EXPECT_EQ(reply(12, 3 * ms), 2) << "and heard again, not slept through";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(ReplyGather, APacedLineHoldsTheFirstByteBackUntilTheWholeReplyIsIn) {
         if (const auto until = gather.rest_due(first, 1, tracel20_limit)) {
             EXPECT_GE(reply, ReplyGather::run_to_gather) << "two replies at the rate first";
             EXPECT_EQ(*until, first + 11 * c) << reply << ": the last byte's moment";
-            gather.gathering(first, 1);
+            gather.gathering(first, 1, first - character(9600));
             for (std::size_t waiting = 12; waiting-- > 0;) gather.taken(*until, waiting);
             ++gathered;
             continue;
@@ -267,7 +267,7 @@ TEST(ReplyGather, AHeldBackReplyThatStopsShortIsCreditedWithTheTimeSinceItsLastB
     const auto until = gather.rest_due(first, 3, tracel20_limit);
     ASSERT_TRUE(until.has_value());
     EXPECT_EQ(*until, first + 9 * c) << "three in already";
-    gather.gathering(first, 3);
+    gather.gathering(first, 3, first - 3 * c);
     for (std::size_t waiting = 5; waiting-- > 0;) gather.taken(*until, waiting);
     EXPECT_EQ(gather.credit(*until), *until - (first + 2 * c)) << "5 came: the last at 4 - 2";
     ReplyGather fresh;
