@@ -1,22 +1,28 @@
 // bench_minimal_client: the least a program can do to download a Tracelle's memories, as the
 // floor that TRACEL20's CPU and speed are held against on the same paced line.
 //
-// Usage: bench_minimal_client LINE
+// Usage: bench_minimal_client [--sleep] LINE
 // Sets LINE raw at 9600 8N1, waits for one key on stdin (the terminal is put raw), then makes
 // TRACEL20's exchanges: the identification, then for memory 0000 upward the frequency and the
 // count, up to the empty memory or a refusal. Each request leaves in one write(); each reply
 // byte costs one poll() (the line and the silent keyboard) and one read(). A byte that does
 // not come within 60 ms fails the attempt; ten failed attempts end the run. Then it prints
 // "Download complete!" (or "COMMUNICATION ERROR") and the memory count, and waits for a key.
+// --sleep: the client knows each good reply's length and sleeps through it: one poll() until
+// its first byte, one sleep for the rest's byte times, one read() of the whole; bytes still
+// missing then (a late or short reply) are taken byte by byte as above.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -24,8 +30,10 @@ constexpr std::uint8_t end_byte = 0xFD;
 constexpr std::uint8_t refusal = 0xFA;
 constexpr int byte_timeout_ms = 60;  // TRACEL20's 30,000 status reads
 constexpr int attempts = 10;
+constexpr long character_ns = 10L * 1'000'000'000L / 9600;  // 10 bits at 9600 bps
 
 int line = -1;
+bool sleeping = false;  // --sleep
 
 bool raw(int fd, speed_t speed) {
     termios t{};
@@ -41,18 +49,39 @@ bool raw(int fd, speed_t speed) {
     return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-// One attempt: the request in one write, the reply byte by byte up to its end byte.
-bool attempt(std::span<const std::uint8_t> request, std::array<std::uint8_t, 32>& reply) {
+// Waits for the line (the silent keyboard watched too) up to the byte time-out.
+bool byte_in() {
+    std::array<pollfd, 2> fds{{{line, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+    return ::poll(fds.data(), fds.size(), byte_timeout_ms) > 0 && fds[0].revents != 0;
+}
+
+void sleep_bytes(std::size_t bytes) {
+    const auto ns = static_cast<long>(bytes) * character_ns;
+    const timespec length{ns / 1'000'000'000L, ns % 1'000'000'000L};
+    ::clock_nanosleep(CLOCK_MONOTONIC, 0, &length, nullptr);
+}
+
+// One attempt: the request in one write, the reply up to its end byte; `length`: the good
+// reply's, slept through after its first byte when sleeping.
+bool attempt(std::span<const std::uint8_t> request, std::array<std::uint8_t, 32>& reply,
+             std::size_t length) {
     if (::write(line, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
         return false;
     }
-    for (std::size_t i = 0; i < reply.size(); ++i) {
-        std::array<pollfd, 2> fds{{{line, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-        if (::poll(fds.data(), fds.size(), byte_timeout_ms) <= 0 || fds[0].revents == 0) {
-            return false;
+    std::size_t got = 0;
+    if (sleeping) {
+        if (!byte_in()) return false;
+        sleep_bytes(length - 1);
+        const ssize_t n = ::read(line, reply.data(), reply.size());
+        if (n <= 0) return false;
+        got = static_cast<std::size_t>(n);
+        if (std::find(reply.begin(), reply.begin() + n, end_byte) != reply.begin() + n) {
+            return true;
         }
-        if (::read(line, &reply[i], 1) != 1) return false;
-        if (reply[i] == end_byte) return true;
+    }
+    for (; got < reply.size(); ++got) {
+        if (!byte_in() || ::read(line, &reply[got], 1) != 1) return false;
+        if (reply[got] == end_byte) return true;
     }
     return true;
 }
@@ -62,7 +91,7 @@ bool exchange(std::span<const std::uint8_t> request, std::array<std::uint8_t, 32
               std::size_t end_at) {
     for (int n = 0; n < attempts; ++n) {
         reply.fill(0);
-        if (!attempt(request, reply)) continue;
+        if (!attempt(request, reply, end_at + 1)) continue;
         const bool header =
             reply[0] == 0xFE && reply[1] == 0xFE && reply[2] == 0xE0 && reply[3] == request[2];
         if (header && (reply[4] == refusal || reply[end_at] == end_byte)) return true;
@@ -103,13 +132,15 @@ void wait_for_key() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_minimal_client LINE\n");
+    sleeping = argc == 3 && std::string_view{argv[1]} == "--sleep";
+    if (argc != (sleeping ? 3 : 2)) {
+        std::fprintf(stderr, "usage: bench_minimal_client [--sleep] LINE\n");
         return 2;
     }
-    line = ::open(argv[1], O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const char* path = argv[argc - 1];
+    line = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (line < 0 || !raw(line, B9600)) {
-        std::perror(argv[1]);
+        std::perror(path);
         return 1;
     }
     termios keyboard{};

@@ -54,11 +54,28 @@ void LineTiming::wait_step(LineIo& io) {
             wait_.blocked(start, woken.at, woken.waiting != 0);
             return;
         }
+        if (const auto until = reply_.reply_due(start, wait_.wire_free(), wait_.until_limit())) {
+            const LineIo::Woken woken = io.sleep(*until);
+            last_access_ = woken.at;
+            reply_.slept_through(woken.at, woken.waiting, wait_.wire_free());
+            wait_.blocked(start, woken.at, woken.waiting != 0);
+            return;
+        }
     }
     const std::uint8_t before = io.status();
     const LineIo::Woken woken = io.block(wait_.slice_end(start));
     last_access_ = woken.at;  // busy with the line until then: no pause
-    wait_.blocked(start, woken.at, woken.line_event && (io.status() & ~before) != 0);
+    const bool came = woken.line_event && (io.status() & ~before) != 0;
+    wait_.blocked(start, woken.at, came);
+    if (came && (before & LSR_DR) == 0) gather_rest(io, woken);
+}
+
+// A reply's first byte on a paced line: held back until the rest is due (reply_gather.hpp).
+void LineTiming::gather_rest(LineIo& io, const LineIo::Woken& first) {
+    if (const auto until = reply_.rest_due(first.at, first.waiting, wait_.limit_told())) {
+        reply_.gathering(first.at, first.waiting, wait_.wire_free());
+        last_access_ = io.sleep(*until).at;
+    }
 }
 
 // Nothing can change until the next look at the clock or the next block; in a wait whose poll
@@ -98,7 +115,7 @@ std::uint8_t LineTiming::receive(LineIo& io) {
     wait_.wait_starts(at, character_time(io.params()), holding(io));
     deliver(io);
     const LineIo::Taken taken = io.take();
-    if (taken.fresh) reply_.taken(at, taken.waiting);
+    if (taken.fresh) took(at, taken.waiting);
     return taken.byte;
 }
 

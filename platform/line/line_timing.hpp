@@ -60,7 +60,7 @@ class LineIo {
     struct Woken {
         Nanoseconds at = 0;       // when the block or sleep ended
         bool line_event = false;  // a block: the line reported something (already handled)
-        std::size_t waiting = 0;  // a sleep: the bytes received by then
+        std::size_t waiting = 0;  // the bytes received by then (a block: 0 where not known)
     };
     struct Taken {
         std::uint8_t byte = 0;
@@ -149,6 +149,13 @@ class LineTiming {
     Nanoseconds reach(LineIo& io);
     void access(LineIo& io, Nanoseconds at);
     void wait_step(LineIo& io);
+    void gather_rest(LineIo& io, const LineIo::Woken& first);
+    // A byte of the reply taken; the last one waiting credits the wait for the next with the
+    // time since it came.
+    void took(Nanoseconds at, std::size_t waiting) {
+        reply_.taken(at, waiting);
+        if (waiting == 0) wait_.credit(reply_.credit(at));
+    }
     void answer_ahead(std::uint8_t lsr);
 
     WaitScheduler wait_;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 
 #include <array>
 #include <cerrno>
@@ -131,7 +132,13 @@ class Watched {
 Watched watched;
 Watched keys_only;
 
+// The kernel may end a timed wait up to its timer slack late, 50 us by default: a reply slept
+// through would be taken that much late, every time.
+constexpr unsigned long timer_slack_ns = 1'000;
+
 short block(Watched& set, int fd, short events, Nanoseconds until) {
+    static const bool precise = ::prctl(PR_SET_TIMERSLACK, timer_slack_ns) == 0;
+    static_cast<void>(precise);
     const Nanoseconds left = until - monotonic_now();
     if (left <= 0) return 0;
     const int keyboard = frontend().key_descriptor();

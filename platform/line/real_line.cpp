@@ -94,7 +94,7 @@ struct RealLine::State final : LineIo {
         const short revents = block_on_line(line.descriptor(), line.poll_events(), until);
         const Nanoseconds end = now();
         if (revents != 0) line.line_event(revents, received, end);
-        return {.at = end, .line_event = revents != 0};
+        return {.at = end, .line_event = revents != 0, .waiting = received.size()};
     }
     Woken sleep(Nanoseconds until) override {
         block_on_keys(until);

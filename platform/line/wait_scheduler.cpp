@@ -30,7 +30,7 @@ void WaitScheduler::wait_starts(Nanoseconds at, Nanoseconds character, bool held
 // ms at most), as a byte or a key ends the block the moment it comes. Where the line has not
 // taken the byte sent, the first slice stays, so that it is looked for again soon.
 void WaitScheduler::expect_status_reads(std::uint32_t reads) {
-    owed_ = read_cost * reads;
+    owed_ = told_ = read_cost * reads;
     if (until_limit() <= 0) return;
     slice_ = held_ ? std::min(slice_, until_limit()) : std::min(until_limit(), longest_slice);
 }

@@ -23,6 +23,10 @@
 //                                byte in or out
 //   until_limit()                the time those reads stand for (0 or less: not told)
 //   reads_told()                 those reads still to be made (0: not told)
+//   limit_told()                 the time of the last poll limit told, a whole wait's (0: none)
+//   wire_free()                  when the bytes sent so far will have left
+//   credit(time)                 the wait begun is `time` old already: a program that would
+//                                have begun it then has made its status reads of that time
 //
 // A status read that finds nothing new asks first_look, then must_block; when it must block,
 // it blocks on the line and the keyboard until slice_end and tells blocked; then it pays.
@@ -80,6 +84,9 @@ class WaitScheduler {
     }
 
     void expect_status_reads(std::uint32_t reads);
+    Nanoseconds limit_told() const { return told_; }
+    Nanoseconds wire_free() const { return wire_free_; }
+    void credit(Nanoseconds time) { bank_ += time; }
 
     Nanoseconds slice() const { return slice_; }
     Nanoseconds bank() const { return bank_; }
@@ -95,6 +102,7 @@ class WaitScheduler {
   private:
     Nanoseconds bank_ = 0;  // real time that empty status reads may still spend
     Nanoseconds owed_ = 0;  // the real time of the reads the program said it would still make
+    Nanoseconds told_ = 0;  // the real time of the last poll limit told
     Nanoseconds slice_ = first_slice;
     Nanoseconds wait_start_;     // the program's last byte in or out: its wait began then
     Nanoseconds wire_free_ = 0;  // when the bytes sent so far will have left on a real line

@@ -94,7 +94,7 @@ struct FakeIo final : pc::LineIo {
         clock = std::max(clock, event.value_or(until));
         keyed = key && clock == *key;
         if (!unheard) in = arrived_by(clock);
-        return {.at = clock, .line_event = event && !keyed};
+        return {.at = clock, .line_event = event && !keyed, .waiting = in - read};
     }
     Woken sleep(Nanoseconds until) override {
         ++sleeps;
@@ -421,6 +421,50 @@ TEST(LineTiming, ALineOpenedAgainIsJudgedAnew) {
     ASSERT_TRUE(reply(1, true)) << "slept through, and found outrunning the rate";
     EXPECT_FALSE(reply(1, false)) << "no longer gathered";
     EXPECT_TRUE(reply(2, false)) << "opened again: gathered again";
+}
+
+// On a line that has kept its rate, a reply's first byte is held back until the rest is due:
+// the program takes it whole after two blocks; once the time to a reply's first byte is known,
+// after one sleep. The poll counts stay the line's: a reply that stops short times out as long
+// after its last byte as the limit says.
+TEST(LineTiming, APacedLineHandsTheReplyOnWholeAndKeepsItsTimeOuts) {
+    Program p;
+    const auto reply = [&](std::size_t bytes, Nanoseconds answer = 0) {
+        p.write(7);
+        p.timing.expect_reply(p.io, 12);
+        const Nanoseconds first = p.io.clock + 8 * character_9600 + answer;
+        p.io.arrivals.assign(p.io.read, 0);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            p.io.arrivals.push_back(first + static_cast<Nanoseconds>(i) * character_9600);
+        }
+        const int blocks = p.io.blocks + p.io.sleeps;
+        std::size_t taken = 0;
+        while (taken < 12 && p.wait_for(pc::LSR_DR, 30'000, true)) {
+            p.take();
+            ++taken;
+        }
+        EXPECT_EQ(taken, bytes);
+        return p.io.blocks + p.io.sleeps - blocks;
+    };
+    EXPECT_GE(reply(12), 3) << "the first two replies are slept through as they come";
+    EXPECT_GE(reply(12), 3);
+    const Nanoseconds start = p.io.clock;
+    EXPECT_EQ(reply(12), 2) << "the first byte, then the rest";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back()) << "ends as its last byte comes";
+    EXPECT_LT(p.io.clock - start, 20 * character_9600 + 1 * ms);
+    EXPECT_EQ(reply(12), 1) << "the time to its first byte known: one sleep";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
+    reply(5);
+    const Nanoseconds last = p.io.arrivals.back();
+    EXPECT_GE(p.io.clock, last + 60 * ms) << "a reply that stops short";
+    EXPECT_LE(p.io.clock, last + 60 * ms + 4 * us);
+
+    EXPECT_EQ(reply(12), 2) << "its first byte heard again";
+    EXPECT_GE(reply(12, 3 * ms), 2) << "a later answer: what the sleep found, then the rest";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
+    EXPECT_EQ(reply(12, 3 * ms), 2) << "an answer that takes longer is heard";
+    EXPECT_EQ(reply(12, 3 * ms), 2) << "and heard again, not slept through";
+    EXPECT_EQ(p.io.clock, p.io.arrivals.back());
 }
 
 }  // namespace

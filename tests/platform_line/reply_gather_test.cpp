@@ -210,4 +210,70 @@ TEST(ReplyGather, ARequestSentEndsTheReply) {
     EXPECT_FALSE(gather.hold_until(5 * ms, tracel20_limit).has_value()) << "an echo, say";
 }
 
+// Once replies in a row came at the rate, the next ones' first byte is held back until the
+// rest is due, and the program takes the whole reply in a row: every look_every-th reply is
+// slept through as before, so that a line that stops keeping its rate is seen.
+TEST(ReplyGather, APacedLineHoldsTheFirstByteBackUntilTheWholeReplyIsIn) {
+    const Nanoseconds c = character(9600);
+    ReplyGather gather;
+    int gathered = 0;
+    int looked = 0;
+    for (int reply = 0; reply < 2 * ReplyGather::look_every; ++reply) {
+        const Nanoseconds first = reply * 100 * ms;
+        gather.expect(12, c, pause(c));
+        if (const auto until = gather.rest_due(first, 1, tracel20_limit)) {
+            EXPECT_GE(reply, ReplyGather::run_to_gather) << "two replies at the rate first";
+            EXPECT_EQ(*until, first + 11 * c) << reply << ": the last byte's moment";
+            gather.gathering(first, 1, first - character(9600));
+            for (std::size_t waiting = 12; waiting-- > 0;) gather.taken(*until, waiting);
+            ++gathered;
+            continue;
+        }
+        ++looked;
+        const Taken t = take_reply(gather, paced(12, c, first), 12, c, tracel20_limit);
+        EXPECT_EQ(t.last_waited, 0) << reply;
+    }
+    EXPECT_EQ(looked, ReplyGather::run_to_gather + 1) << "and every look_every-th";
+    EXPECT_EQ(gathered, 2 * ReplyGather::look_every - looked);
+
+    // Not held back: a reply whole with its first byte, one whose rest outlasts the poll limit,
+    // a reply of one byte, and after a sleep that the reply outran.
+    gather.expect(12, c, pause(c));
+    EXPECT_FALSE(gather.rest_due(0, 12, tracel20_limit).has_value()) << "whole at once";
+    gather.expect(12, character(300), pause(character(300)));
+    EXPECT_FALSE(gather.rest_due(0, 1, tracel20_limit).has_value()) << "12 bytes at 300 bps";
+    gather.expect(1, c, pause(c));
+    EXPECT_FALSE(gather.rest_due(0, 1, tracel20_limit).has_value()) << "one byte";
+    ReplyGather outrun;
+    for (int reply = 0; reply < ReplyGather::run_to_gather; ++reply) {
+        take_reply(outrun, paced(12, c, reply * 100 * ms), 12, c, tracel20_limit);
+    }
+    take_reply(outrun, paced(12, c * 100 / 115, 300 * ms), 12, c, tracel20_limit);
+    outrun.expect(12, c, pause(c));
+    EXPECT_FALSE(outrun.rest_due(400 * ms, 1, tracel20_limit).has_value()) << "outran";
+}
+
+// A held-back reply that stops short: the wait for its missing byte is credited with the time
+// since its last byte came, so that the time-out ends when it would have; a whole reply that
+// came with its first byte (a late wake-up) counts them from a byte time apart.
+TEST(ReplyGather, AHeldBackReplyThatStopsShortIsCreditedWithTheTimeSinceItsLastByte) {
+    const Nanoseconds c = character(9600);
+    ReplyGather gather;
+    for (int reply = 0; reply < ReplyGather::run_to_gather; ++reply) {
+        take_reply(gather, paced(12, c, reply * 100 * ms), 12, c, tracel20_limit);
+    }
+    const Nanoseconds first = 300 * ms;
+    gather.expect(12, c, pause(c));
+    const auto until = gather.rest_due(first, 3, tracel20_limit);
+    ASSERT_TRUE(until.has_value());
+    EXPECT_EQ(*until, first + 9 * c) << "three in already";
+    gather.gathering(first, 3, first - 3 * c);
+    for (std::size_t waiting = 5; waiting-- > 0;) gather.taken(*until, waiting);
+    EXPECT_EQ(gather.credit(*until), *until - (first + 2 * c)) << "5 came: the last at 4 - 2";
+    ReplyGather fresh;
+    fresh.expect(12, c, pause(c));
+    fresh.taken(0, 0);
+    EXPECT_EQ(fresh.credit(5 * ms), 0) << "taken as it came: nothing to credit";
+}
+
 }  // namespace
