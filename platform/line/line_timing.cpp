@@ -105,7 +105,7 @@ Nanoseconds LineTiming::reach(LineIo& io) {
 
 // After a pause the receive rule keeps only the newest byte of what the line still holds.
 void LineTiming::access(LineIo& io, Nanoseconds at) {
-    if (last_access_ && is_pause(at - *last_access_, io.params())) io.drain();
+    if (last_access_ && is_pause(at - *last_access_, io.params())) io.drain(at);
     last_access_ = at;
 }
 
@@ -114,7 +114,7 @@ std::uint8_t LineTiming::receive(LineIo& io) {
     const Nanoseconds at = reach(io);
     wait_.wait_starts(at, character_time(io.params()), holding(io));
     deliver(io);
-    const LineIo::Taken taken = io.take();
+    const LineIo::Taken taken = io.take(at);
     if (taken.fresh) took(at, taken.waiting);
     return taken.byte;
 }
@@ -128,7 +128,7 @@ void LineTiming::transmit(LineIo& io, std::uint8_t byte) {
     wait_.sent(at, character);
     reply_.over();
     if (held_since_ && at - *held_since_ >= character) deliver(io);
-    io.send(byte);
+    io.send(byte, at);
     if (!held_since_) {
         held_since_ = at;
         io.deliver_at(at + character);  // a program that stops using the port before it waits

@@ -81,10 +81,10 @@ class LineIo {
     virtual std::uint8_t status() = 0;
     // An access after a pause: what the line still holds is fetched, and all received but the
     // newest byte is dropped (the 8250's receive rule, receive_buffer.hpp).
-    virtual void drain() = 0;
+    virtual void drain(Nanoseconds at) = 0;
     // The next received byte (fetched when none waits), or the last one again.
-    virtual Taken take() = 0;
-    virtual void send(std::uint8_t byte) = 0;
+    virtual Taken take(Nanoseconds at) = 0;
+    virtual void send(std::uint8_t byte, Nanoseconds at) = 0;
     // The bytes held back leave.
     virtual void deliver() = 0;
     // deliver_held is to run at `at` even when no wait is under way then.

@@ -61,19 +61,18 @@ struct RealLine::State final : LineIo {
         return static_cast<std::uint8_t>((received.ready() ? LSR_DR : 0) |
                                          (line.holding() ? 0 : LSR_THRE | LSR_TEMT));
     }
-    void drain() override {
-        for (int chunks = 0; chunks < max_drain_chunks && line.pull(received, now()) > 0;
-             ++chunks) {
+    void drain(Nanoseconds at) override {
+        for (int chunks = 0; chunks < max_drain_chunks && line.pull(received, at) > 0; ++chunks) {
         }
         received.keep_newest();
     }
-    Taken take() override {
-        if (!received.ready()) line.pull(received, now());
+    Taken take(Nanoseconds at) override {
+        if (!received.ready()) line.pull(received, at);
         const bool fresh = received.ready();
         const std::uint8_t byte = received.take();
         return {.byte = byte, .fresh = fresh, .waiting = received.size()};
     }
-    void send(std::uint8_t byte) override { line.send(byte, now()); }
+    void send(std::uint8_t byte, Nanoseconds at) override { line.send(byte, at); }
     void deliver() override { line.deliver(now()); }
     void deliver_at(Nanoseconds at) override {
         if (deliver_step != nullptr) run_when_due(deliver_step, at);

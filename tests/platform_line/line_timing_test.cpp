@@ -67,17 +67,17 @@ struct FakeIo final : pc::LineIo {
         return static_cast<std::uint8_t>((in > read ? pc::LSR_DR : 0) |
                                          (clock < holding_until ? 0 : pc::LSR_THRE | pc::LSR_TEMT));
     }
-    void drain() override {
+    void drain(Nanoseconds /*at*/) override {
         ++drains;
         in = std::max(in, arrived_by(clock));
         if (in > read + 1) read = in - 1;
     }
-    Taken take() override {
+    Taken take(Nanoseconds /*at*/) override {
         if (in == read) return {};
         ++read;
         return {.fresh = true, .waiting = in - read};
     }
-    void send(std::uint8_t /*byte*/) override { ++unsent; }
+    void send(std::uint8_t /*byte*/, Nanoseconds /*at*/) override { ++unsent; }
     void deliver() override {
         if (unsent != 0) ++delivers;
         unsent = 0;
