@@ -114,6 +114,15 @@ cpu_ms() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.3f", ns / 1e6 }'
 }
 
+# Ends the background process whose PID the variable VAR holds, and empties VAR.
+stop_background() { # var
+  local -n pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+
 start_sim() { # instrument options...
   stop_sim
   rm -f "$work/line"
@@ -123,12 +132,7 @@ start_sim() { # instrument options...
   echo "$script_name.bench: halvern-sim $1 did not start: $(cat "$work/sim.err")" >&2
   return 1
 }
-stop_sim() {
-  [ -n "$sim_pid" ] || return 0
-  kill "$sim_pid" 2>/dev/null
-  wait "$sim_pid" 2>/dev/null
-  sim_pid=
-}
+stop_sim() { stop_background sim_pid; }
 
 server_pid=
 start_server() { # options
@@ -151,12 +155,7 @@ start_server() { # options
   echo "$script_name.bench: ser2net did not listen" >&2
   return 1
 }
-stop_server() {
-  [ -n "$server_pid" ] || return 0
-  kill "$server_pid" 2>/dev/null
-  wait "$server_pid" 2>/dev/null
-  server_pid=
-}
+stop_server() { stop_background server_pid; }
 
 start_tool() { # tool
   t -f /dev/null new-session -d -x 80 -y 25 \

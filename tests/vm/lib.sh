@@ -24,8 +24,8 @@
 #   vm_qmp COMMAND [ARGS_JSON]    a command to QEMU's monitor while the guest runs
 # $work/share is the guest's /share: what the script puts there the guest reads.
 # The guest script sources vm/guest.sh (its own helpers, the e2e helpers with bin=/halvern).
-# It asks the host for something with `ask_host WORD...`; the script here answers in its
-# function on_ask (WORD...), which may use vm_qmp (unplug: device_del ftdi, plug: device_add).
+# It asks the host for something with `ask_host WORD...`: unplug and plug move the FTDI adapter
+# (vm_unplug, vm_plug); any other word the script here answers in its function on_ask (WORD...).
 
 vm_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 vm_kernel=
@@ -325,7 +325,7 @@ vm_serve_guest() { # seconds
       n=${request##*.}
       read -ra words <"$request"
       rm -f "$request"
-      if declare -F on_ask >/dev/null && on_ask "${words[@]}" >>"$work/share/host.log" 2>&1; then
+      if vm_answer "${words[@]}" >>"$work/share/host.log" 2>&1; then
         echo ok >"$work/share/done.$n"
       else
         echo failed >"$work/share/done.$n"
@@ -334,6 +334,15 @@ vm_serve_guest() { # seconds
     sleep 0.05
   done
   return 0
+}
+
+# A guest's ask_host: the adapter's unplug and plug, else the script's on_ask.
+vm_answer() { # word...
+  case $1 in
+    unplug) vm_unplug ;;
+    plug) vm_plug ;;
+    *) declare -F on_ask >/dev/null && on_ask "$@" ;;
+  esac
 }
 
 vm_run() { # guest_script seconds

@@ -13,22 +13,11 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/debian_guest.lib"
-vm_needs
-dg_needs
-built halvern-sim
-"$bin/TRACEL20" --help 2>&1 | grep -q -- '--log' || vm_skip "TRACEL20 has no --log"
-dg_image
+dg_logging_needs
 
 for port in ftdi 16550; do
   vm_serve "$port" tracelle --log-sequence=151625000,446006250,145500000,433925000 --log-cycle=40
 done
-on_ask() {
-  case $1 in
-    unplug) vm_unplug ;;
-    plug) vm_plug ;;
-    *) return 1 ;;
-  esac
-}
 
 cat >"$work/guest.sh" <<'GUEST'
 source /share/guest.sh

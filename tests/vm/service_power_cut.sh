@@ -10,11 +10,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/debian_guest.lib"
-vm_needs
-dg_needs
-built halvern-sim
-"$bin/TRACEL20" --help 2>&1 | grep -q -- '--log' || vm_skip "TRACEL20 has no --log"
-dg_image
+dg_logging_needs
 cuts=${HALVERN_POWER_CUTS:-4}
 record='^[0-9]{4}\.[0-9]{6} MHz     [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9:]{8} [0-9]{4}$'
 

@@ -25,13 +25,6 @@ for port in 16550 ftdi; do
   vm_serve "$port" tracelle --memory-file="$work/share/memories.csv" \
     --log-sequence=151625000,151625000,446006250,446006250,151625000 --log="$work/share/sim$port.log"
 done
-on_ask() {
-  case $1 in
-    unplug) vm_unplug ;;
-    plug) vm_plug ;;
-    *) return 1 ;;
-  esac
-}
 
 cat >"$work/guest.sh" <<'EOF'
 source /share/guest.sh
